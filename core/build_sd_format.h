@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "sd_card_info.h"
+#include "sd_format_layout.h"
+#include "volume_serial.h"
+
+// Turns the facts about one card into an SD-conformant FAT layout and renders
+// the card's whole system area, from sector 0 on, into one zeroed image.
+class BuildSDFormat {
+public:
+    BuildSDFormat(const BuildSDFormat&) = delete;
+    BuildSDFormat& operator=(const BuildSDFormat&) = delete;
+    virtual ~BuildSDFormat();
+
+    // Computes the layout; Build calls it, tests and tools may call it alone.
+    virtual void CalcParameters() = 0;
+
+    // False if built before (nothing changes); otherwise lays out and renders.
+    bool Build();
+
+    const std::uint8_t* GetImage() const { return m_pImage.get(); }
+    std::size_t GetImageSize() const { return m_nImageSize; }
+    const SDFormatLayout& GetLayout() const { return m_layout; }
+    std::uint32_t GetNOM() const { return m_layout.partitionStart; }
+    std::uint32_t GetSSA() const { return m_layout.systemArea; }
+    std::uint32_t GetExtraSectors() const { return m_layout.extraImageSectors; }
+    std::uint32_t GetSS() const { return m_layout.bytesPerSector; }
+    // A usable volume needs room for at least one data cluster.
+    bool HasDataCluster() const { return m_layout.maxCluster >= 2; }
+
+protected:
+    // serial may be null: the time-seeded generator is used.
+    BuildSDFormat(const SDCardInfo& card, VolumeSerialSource* serial);
+
+    virtual void WriteRootDirectory() = 0;
+    virtual void WriteFAT() = 0;
+    virtual void WriteBootRecord() = 0;
+    virtual void WritePartitionTable() = 0;
+
+    // Sector 0 with the one partition entry; the cursor moves to NOM.
+    void RenderPartitionTable();
+    // CHS addresses of the partition's first and last sector.
+    void CalcChsAddresses();
+    std::uint32_t DrawSerial();
+    std::uint8_t* Cursor() { return m_pImage.get() + m_nCursor; }
+    void Advance(std::size_t bytes) { m_nCursor += bytes; }
+
+    const SDCardInfo& m_card;
+    SDFormatLayout m_layout;
+
+private:
+    bool m_bBuilt = false;
+    std::size_t m_nImageSize = 0;
+    std::unique_ptr<std::uint8_t[]> m_pImage;
+    std::size_t m_nCursor = 0;
+    VolumeSerialSource* m_pSerial;
+    TimeSeededSerial m_defaultSerial;
+};
+
+// FAT12 and FAT16 volumes, for cards of up to 4,153,344 user sectors.
+class BuildSDFormatFAT16 : public BuildSDFormat {
+public:
+    explicit BuildSDFormatFAT16(const SDCardInfo& card, VolumeSerialSource* serial = nullptr)
+        : BuildSDFormat(card, serial) {}
+
+    void CalcParameters() override;
+
+protected:
+    void WriteRootDirectory() override;
+    void WriteFAT() override;
+    void WriteBootRecord() override;
+    void WritePartitionTable() override;
+
+private:
+    void IterateFatSize(std::uint32_t fatBits);
+};
+
+// FAT32 volumes: 4 MiB boundary unit, partition at sector 8,192, 32 KiB clusters.
+class BuildSDFormatFAT32 : public BuildSDFormatFAT16 {
+public:
+    explicit BuildSDFormatFAT32(const SDCardInfo& card, VolumeSerialSource* serial = nullptr)
+        : BuildSDFormatFAT16(card, serial) {}
+
+    void CalcParameters() override;
+
+protected:
+    // The partition entry differs only in its type byte, chosen by CalcParameters,
+    // so sector 0 is rendered as for FAT16.
+    void WriteRootDirectory() override;
+    void WriteFAT() override;
+    void WriteBootRecord() override;
+};
+
+// The largest user area the FAT12/FAT16 builder takes.
+constexpr std::uint32_t kMaxFat16CardSectors = 4153344;
+
+// The builder the format run uses for this card.
+std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card,
+                                                     VolumeSerialSource* serial = nullptr);

@@ -1,0 +1,181 @@
+#include <cstdint>
+#include <vector>
+
+#include "build_sd_format.h"
+#include "le_bytes.h"
+
+namespace {
+
+// SD capacity rows: the first row whose limit (inclusive) holds the card's
+// user area plus protected area gives cluster size and boundary unit.
+struct CapacityRow {
+    std::uint64_t upToSectors;
+    std::uint32_t sectorsPerCluster;
+    std::uint32_t boundaryUnit;
+};
+
+constexpr CapacityRow kCapacityRows[] = {
+    {16384, 16, 16},     // 8 MiB
+    {131072, 32, 32},    // 64 MiB
+    {524288, 32, 64},    // 256 MiB
+    {2097152, 32, 128},  // 1 GiB
+    {4194304, 64, 128},  // 2 GiB; also taken by larger protected cards
+};
+
+constexpr std::uint32_t kRootEntries = 512;
+constexpr std::uint32_t kDirEntryBytes = 32;
+constexpr std::uint32_t kMinFat16Clusters = 4085;
+
+const CapacityRow& RowFor(std::uint64_t capacity) {
+    for (const CapacityRow& row : kCapacityRows)
+        if (capacity <= row.upToSectors)
+            return row;
+    return kCapacityRows[sizeof kCapacityRows / sizeof kCapacityRows[0] - 1];
+}
+
+std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
+
+std::uint8_t Fat16PartitionType(std::uint32_t partitionSize) {
+    if (partitionSize < 32680)
+        return 0x01;
+    if (partitionSize < 65536)
+        return 0x04;
+    return 0x06;
+}
+
+// One step of the FAT size search: the layout that a FAT of sf sectors gives.
+struct FatTrial {
+    std::uint64_t sf, ssa, nom, max, neededSf;
+};
+
+FatTrial TryFatSize(std::uint64_t sf, std::uint64_t ts, std::uint64_t sc, std::uint64_t bu,
+                    std::uint64_t rsc, std::uint64_t rds, std::uint64_t fatBits,
+                    std::uint64_t bitsPerSector) {
+    FatTrial t;
+    t.sf = sf;
+    t.ssa = rsc + 2 * sf + rds;
+    t.nom = bu * CeilDiv(t.ssa, bu) - t.ssa + bu;
+    const std::uint64_t used = t.nom + t.ssa;
+    t.max = ts > used ? (ts - used) / sc + 1 : 1;
+    t.neededSf = CeilDiv((t.max + 1) * fatBits, bitsPerSector);
+    return t;
+}
+
+} // namespace
+
+void BuildSDFormatFAT16::CalcParameters() {
+    const CapacityRow& row = RowFor(std::uint64_t(m_card.totalSectors) + m_card.protectedSectors);
+    m_layout.sectorsPerCluster = row.sectorsPerCluster;
+    m_layout.boundaryUnit = row.boundaryUnit;
+    m_layout.rootEntries = kRootEntries;
+    m_layout.bytesPerSector = m_card.bytesPerSector;
+    m_layout.reservedSectors = 1;
+    m_layout.totalSectors = m_card.totalSectors;
+    m_layout.extraImageSectors = 0;
+
+    // The cluster count decides the FAT type, as every FAT driver reads it.
+    const bool fat12 = m_layout.totalSectors / m_layout.sectorsPerCluster < kMinFat16Clusters;
+    IterateFatSize(fat12 ? 12 : 16);
+    m_layout.partitionSize = m_layout.totalSectors - m_layout.partitionStart;
+    if (m_layout.fatBits == 16 && m_layout.ClusterCount() < kMinFat16Clusters) {
+        IterateFatSize(12);
+        m_layout.partitionSize = m_layout.totalSectors - m_layout.partitionStart;
+        if (m_layout.ClusterCount() >= kMinFat16Clusters) {
+            // Neither type fits: end the partition early at the largest FAT12 volume.
+            m_layout.maxCluster = kMinFat16Clusters;
+            m_layout.partitionSize =
+                m_layout.systemArea + kMinFat16Clusters * m_layout.sectorsPerCluster - 1;
+        }
+    }
+    m_layout.partitionType = Fat16PartitionType(m_layout.partitionSize);
+    CalcChsAddresses();
+}
+
+void BuildSDFormatFAT16::IterateFatSize(std::uint32_t fatBits) {
+    const std::uint64_t ts = m_layout.totalSectors;
+    const std::uint64_t sc = m_layout.sectorsPerCluster;
+    const std::uint64_t bu = m_layout.boundaryUnit;
+    const std::uint64_t ss = m_layout.bytesPerSector;
+    const std::uint64_t rsc = m_layout.reservedSectors;
+    const std::uint64_t rds = CeilDiv(kDirEntryBytes * m_layout.rootEntries, ss);
+    const std::uint64_t bitsPerSector = ss * 8;
+    const auto trial = [&](std::uint64_t sf) {
+        return TryFatSize(sf, ts, sc, bu, rsc, rds, fatBits, bitsPerSector);
+    };
+
+    FatTrial t = trial(CeilDiv(ts * fatBits / sc, bitsPerSector));
+    std::vector<std::uint64_t> tried;
+    while (t.neededSf != t.sf) {
+        bool cycle = false;
+        for (std::uint64_t sf : tried)
+            cycle = cycle || sf == t.neededSf;
+        if (cycle) {
+            // Two sizes that call for each other: keep the smaller FAT and put
+            // the data area where the larger one puts it, which it still covers.
+            const std::uint64_t small = t.sf < t.neededSf ? t.sf : t.neededSf;
+            const std::uint64_t large = t.sf < t.neededSf ? t.neededSf : t.sf;
+            t = trial(large);
+            t.ssa -= 2 * (large - small);
+            t.nom += 2 * (large - small);
+            t.sf = small;
+            break;
+        }
+        tried.push_back(t.sf);
+        t = trial(t.neededSf);
+    }
+
+    m_layout.fatBits = fatBits;
+    m_layout.sectorsPerFat = static_cast<std::uint32_t>(t.sf);
+    m_layout.systemArea = static_cast<std::uint32_t>(t.ssa);
+    m_layout.partitionStart = static_cast<std::uint32_t>(t.nom);
+    m_layout.maxCluster = static_cast<std::uint32_t>(t.max);
+}
+
+void BuildSDFormatFAT16::WritePartitionTable() {
+    RenderPartitionTable();
+}
+
+void BuildSDFormatFAT16::WriteBootRecord() {
+    std::uint8_t* p = Cursor();
+    const std::uint32_t size = m_layout.partitionSize;
+    p[0x00] = 0xE9;
+    p[0x01] = 0xFD;
+    p[0x02] = 0xFF;
+    PutText(p + 0x03, "MSDOS5.0", 8);
+    PutLE16(p + 0x0B, m_layout.bytesPerSector);
+    p[0x0D] = static_cast<std::uint8_t>(m_layout.sectorsPerCluster);
+    PutLE16(p + 0x0E, m_layout.reservedSectors);
+    p[0x10] = 2;
+    PutLE16(p + 0x11, m_layout.rootEntries);
+    PutLE16(p + 0x13, size < 65536 ? size : 0);
+    p[0x15] = 0xF8;
+    PutLE16(p + 0x16, m_layout.sectorsPerFat);
+    PutLE16(p + 0x18, m_card.sectorsPerTrack);
+    PutLE16(p + 0x1A, m_card.heads);
+    PutLE32(p + 0x1C, m_layout.partitionStart);
+    PutLE32(p + 0x20, size < 65536 ? 0 : size);
+    p[0x24] = 0x80;
+    p[0x26] = 0x29;
+    PutLE32(p + 0x27, DrawSerial());
+    PutText(p + 0x2B, "NO NAME    ", 11);
+    PutText(p + 0x36, m_layout.fatBits == 12 ? "FAT12   " : "FAT16   ", 8);
+    p[0x1FE] = 0x55;
+    p[0x1FF] = 0xAA;
+    Advance(m_layout.bytesPerSector);
+}
+
+void BuildSDFormatFAT16::WriteFAT() {
+    std::uint8_t* p = Cursor();
+    p[0] = 0xF8;
+    p[1] = 0xFF;
+    p[2] = 0xFF;
+    if (m_layout.fatBits == 16)
+        p[3] = 0xFF;
+    Advance(static_cast<std::size_t>(m_layout.sectorsPerFat) * m_layout.bytesPerSector);
+}
+
+void BuildSDFormatFAT16::WriteRootDirectory() {
+    const std::uint32_t rootSectors =
+        m_layout.systemArea - 2 * m_layout.sectorsPerFat - m_layout.reservedSectors;
+    Advance(static_cast<std::size_t>(rootSectors) * m_layout.bytesPerSector);
+}

@@ -1,0 +1,64 @@
+#include "format_drive.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "build_sd_format.h"
+
+std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card,
+                                                     VolumeSerialSource* serial) {
+    if (card.totalSectors <= kMaxFat16CardSectors)
+        return std::make_unique<BuildSDFormatFAT16>(card, serial);
+    return std::make_unique<BuildSDFormatFAT32>(card, serial);
+}
+
+namespace {
+
+void Report(FormatProgress* progress, std::uint32_t position) {
+    if (progress)
+        progress->SetPos(position);
+}
+
+} // namespace
+
+void FormatDrive(SDDrive& drive, bool full, FormatProgress* progress, VolumeSerialSource* serial) {
+    const SDCardInfo& card = *drive.CardInfo();
+    std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card, serial);
+    builder->Build();
+    // Checked before the first write, so that such a card is left as it was.
+    if (!builder->HasDataCluster())
+        throw ErrorObject(kOriginCore, kLocCardTooSmall, kErrGeneral);
+
+    const std::uint32_t ss = builder->GetSS();
+    const std::uint32_t n = builder->GetNOM() + builder->GetSSA() + builder->GetExtraSectors();
+    const std::uint32_t end = card.totalSectors;
+    const std::uint8_t* image = builder->GetImage();
+
+    if (progress) {
+        progress->SetRange(full ? end : n);
+        progress->SetPos(0);
+    }
+    for (std::uint32_t p = 0; p < n; p += kFormatChunkSectors) {
+        Report(progress, p);
+        drive.WriteSectors(image + static_cast<std::size_t>(p) * ss, p,
+                           std::min(n - p, kFormatChunkSectors));
+    }
+    Report(progress, n);
+
+    if (full) {
+        const std::vector<std::uint8_t> fill(static_cast<std::size_t>(kFormatChunkSectors) * ss, 0xFF);
+        // Bring the fill onto chunk boundaries; a card may end before the next one.
+        const std::uint64_t aligned =
+            (std::uint64_t(n) + kFormatChunkSectors - 1) / kFormatChunkSectors * kFormatChunkSectors;
+        const std::uint32_t a = static_cast<std::uint32_t>(std::min<std::uint64_t>(aligned, end));
+        if (a != n)
+            drive.WriteSectors(fill.data(), n, a - n);
+        for (std::uint64_t p = a; p < end; p += kFormatChunkSectors) {
+            const std::uint32_t first = static_cast<std::uint32_t>(p);
+            Report(progress, first);
+            drive.WriteSectors(fill.data(), first, std::min(end - first, kFormatChunkSectors));
+        }
+        Report(progress, end);
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What a system reports for a mounted FAT volume.
+struct VolumeIdentity {
+    std::uint32_t serialNumber = 0;
+    std::wstring fileSystemName; // L"FAT" or L"FAT32"
+};
+
+// Reads one 512-byte sector of the medium; false if it cannot.
+using SectorReader = std::function<bool(std::uint32_t sector, std::uint8_t* buffer)>;
+
+// Finds the FAT volume of a medium (in its first partition, or covering the
+// whole medium) and reads its identity from the boot sector. False when the
+// medium holds no recognisable FAT volume.
+bool IdentifyFatVolume(const SectorReader& read, VolumeIdentity& identity);
