@@ -41,6 +41,10 @@ protected:
     void OpenCard();
     // Releases the DD handle if one is open.
     void CloseCard();
+    // Releases the DD handle, if open, where nothing may be thrown.
+    void ReleaseCard() noexcept;
+    // A card without heads or sectors per track cannot be laid out.
+    void RequireGeometry() const;
 
     SDDeviceManager* m_pDeviceManager;
     int m_nDrive;
@@ -48,4 +52,10 @@ protected:
     std::uint32_t m_hCard = 0;
     int m_bLocked = 0;
     const SDCardInfo* m_pCardInfo = nullptr;
+};
+
+// Where the drive family throws.
+enum : std::int32_t {
+    kLocNoHandle = 278,
+    kLocNoGeometry = 290,
 };
