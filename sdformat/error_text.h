@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+#include "error_object.h"
+
+// One line telling what went wrong, for an error the core or the image drive threw.
+std::string DescribeError(const ErrorObject& error);

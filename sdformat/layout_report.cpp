@@ -1,0 +1,111 @@
+#include "layout_report.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "image_sector.h"
+
+namespace {
+
+std::string Hex(std::uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, static_cast<unsigned>(value));
+    return text;
+}
+
+std::string Size(std::uint64_t sectors) {
+    char text[32];
+    const double kib = double(sectors) * kImageSectorBytes / 1024;
+    if (kib < 1024)
+        std::snprintf(text, sizeof text, "%.1f KiB", kib);
+    else
+        std::snprintf(text, sizeof text, "%.1f MiB", kib / 1024);
+    return text;
+}
+
+const char* Mode(bool full) {
+    return full ? "full" : "quick";
+}
+
+// Emits "key":value pairs, comma separated, in the order given.
+class JsonObject {
+public:
+    explicit JsonObject(std::ostream& out) : m_out(out) { m_out << '{'; }
+    ~JsonObject() { m_out << "}\n"; }
+
+    JsonObject& Number(const char* key, std::uint64_t value) { return Raw(key, std::to_string(value)); }
+    JsonObject& Text(const char* key, const std::string& value) { return Raw(key, '"' + value + '"'); }
+    JsonObject& Bool(const char* key, bool value) { return Raw(key, value ? "true" : "false"); }
+
+private:
+    JsonObject& Raw(const char* key, const std::string& value) {
+        m_out << (m_bFirst ? "" : ",") << '"' << key << "\":" << value;
+        m_bFirst = false;
+        return *this;
+    }
+
+    std::ostream& m_out;
+    bool m_bFirst = true;
+};
+
+} // namespace
+
+void PrintJson(std::ostream& out, const RunReport& report) {
+    const SDCardInfo& card = report.plan.card;
+    const SDFormatLayout& l = report.plan.layout;
+    const std::pair<const char*, std::uint64_t> numbers[] = {
+        {"total_sectors", card.totalSectors},
+        {"protected_sectors", card.protectedSectors},
+        {"heads", card.heads},
+        {"sectors_per_track", card.sectorsPerTrack},
+        {"fat_bits", l.fatBits},
+        {"sc", l.sectorsPerCluster},
+        {"bu", l.boundaryUnit},
+        {"rsc", l.reservedSectors},
+        {"rde", l.rootEntries},
+        {"sf", l.sectorsPerFat},
+        {"ssa", l.systemArea},
+        {"nom", l.partitionStart},
+        {"max", l.maxCluster},
+        {"clusters", l.ClusterCount()},
+        {"partition_size", l.partitionSize},
+        {"partition_type", l.partitionType},
+        {"start_head", l.start.head},
+        {"start_sector", l.start.sector},
+        {"start_cylinder", l.start.cylinder},
+        {"end_head", l.end.head},
+        {"end_sector", l.end.sector},
+        {"end_cylinder", l.end.cylinder},
+        {"image_sectors", l.ImageSectors()},
+    };
+    JsonObject json(out);
+    for (const auto& [key, value] : numbers)
+        json.Number(key, value);
+    json.Text("mode", Mode(report.full)).Bool("written", report.serial.has_value());
+    if (report.serial)
+        json.Text("serial", Hex(*report.serial, 8));
+}
+
+void PrintSummary(std::ostream& out, const RunReport& report) {
+    const SDCardInfo& card = report.plan.card;
+    const SDFormatLayout& l = report.plan.layout;
+    const std::uint32_t imageEnd = l.ImageSectors() - 1;
+    const std::uint32_t partitionEnd = l.partitionStart + l.partitionSize - 1;
+
+    out << "card:      " << card.totalSectors << " sectors (" << Size(card.totalSectors) << "), "
+        << card.protectedSectors << " protected, " << card.heads << " heads, "
+        << card.sectorsPerTrack << " sectors per track\n";
+    out << "volume:    FAT" << l.fatBits << ", " << l.ClusterCount() << " clusters of "
+        << Size(l.sectorsPerCluster) << " (" << l.sectorsPerCluster << " sectors)\n";
+    out << "partition: sectors " << l.partitionStart << " to " << partitionEnd << " ("
+        << l.partitionSize << " sectors), type " << Hex(l.partitionType, 2) << '\n';
+    if (!report.serial) {
+        out << "dry run:   nothing written; the system area is sectors 0 to " << imageEnd << '\n';
+        return;
+    }
+    out << "written:   " << Mode(report.full) << " format, system area in sectors 0 to " << imageEnd;
+    if (report.full && imageEnd + 1 < card.totalSectors)
+        out << ", 0xFF in sectors " << imageEnd + 1 << " to " << card.totalSectors - 1;
+    out << "; volume serial " << Hex(*report.serial, 8) << '\n';
+}
