@@ -1,0 +1,101 @@
+#include "layout_bench.h"
+
+#include <sys/resource.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench_card.h"
+#include "build_sd_format.h"
+
+namespace {
+
+enum class Builder { Fat16, Fat32 };
+
+struct LayoutCase {
+    const char* type;
+    std::uint32_t totalSectors;
+    std::uint32_t protectedSectors;
+    Builder builder;
+    std::uint32_t fatBits; // what CalcParameters must choose, so the row measures what it says
+};
+
+constexpr LayoutCase kLayoutCases[] = {
+    {"FAT12", 30000, 0, Builder::Fat16, 12},
+    {"FAT16", 3862528, 40000, Builder::Fat16, 16},
+    {"FAT32", 7744512, 0, Builder::Fat32, 32},
+    {"FAT32", 66945024, 0, Builder::Fat32, 32},   // the largest card the dialog accepts
+    {"FAT32", 4294967295u, 0, Builder::Fat32, 32}, // the largest 32-bit count: a ~512 MiB image
+};
+
+std::unique_ptr<BuildSDFormat> MakeBuilder(const LayoutCase& c, const SDCardInfo& card,
+                                           VolumeSerialSource* serial) {
+    if (c.builder == Builder::Fat16)
+        return std::make_unique<BuildSDFormatFAT16>(card, serial);
+    return std::make_unique<BuildSDFormatFAT32>(card, serial);
+}
+
+std::string RowName(const char* what, const LayoutCase& c) {
+    return std::string(what) + "/" + c.type + "/" + std::to_string(c.totalSectors);
+}
+
+// ru_maxrss is in KiB on Linux.
+double PeakResidentBytes() {
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+    return static_cast<double>(usage.ru_maxrss) * 1024;
+}
+
+// False, with the row skipped, when the builder chose another FAT type.
+bool CheckType(benchmark::State& state, const LayoutCase& c, const BuildSDFormat& builder) {
+    if (builder.GetLayout().fatBits == c.fatBits)
+        return true;
+    state.SkipWithError(("builder chose FAT" + std::to_string(builder.GetLayout().fatBits)).c_str());
+    return false;
+}
+
+void BenchCalcParameters(benchmark::State& state, const LayoutCase& c) {
+    const SDCardInfo card = MakeBenchCard(c.totalSectors, c.protectedSectors);
+    FixedSerial serial(kBenchSerial);
+    const std::unique_ptr<BuildSDFormat> builder = MakeBuilder(c, card, &serial);
+    for (auto _ : state) {
+        builder->CalcParameters();
+        benchmark::DoNotOptimize(builder->GetLayout());
+    }
+    CheckType(state, c, *builder);
+}
+
+// Each pass makes a fresh builder, as Build renders only once; the image's
+// allocation and release are timed too, as a format run pays both.
+void BenchBuild(benchmark::State& state, const LayoutCase& c) {
+    const SDCardInfo card = MakeBenchCard(c.totalSectors, c.protectedSectors);
+    FixedSerial serial(kBenchSerial);
+    std::size_t imageBytes = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<BuildSDFormat> builder = MakeBuilder(c, card, &serial);
+        builder->Build();
+        benchmark::DoNotOptimize(builder->GetImage());
+        imageBytes = builder->GetImageSize();
+        if (!CheckType(state, c, *builder))
+            break;
+    }
+    state.counters[kImageBytesCounter] = benchmark::Counter(static_cast<double>(imageBytes),
+                                                            benchmark::Counter::kDefaults,
+                                                            benchmark::Counter::kIs1024);
+    state.counters[kPeakRssCounter] = benchmark::Counter(PeakResidentBytes(),
+                                                         benchmark::Counter::kDefaults,
+                                                         benchmark::Counter::kIs1024);
+}
+
+} // namespace
+
+void RegisterLayoutBenchmarks() {
+    for (const LayoutCase& c : kLayoutCases)
+        benchmark::RegisterBenchmark(RowName("CalcParameters", c).c_str(), BenchCalcParameters, c);
+    for (const LayoutCase& c : kLayoutCases)
+        benchmark::RegisterBenchmark(RowName("Build", c).c_str(), BenchBuild, c)
+            ->Unit(benchmark::kMicrosecond);
+}
