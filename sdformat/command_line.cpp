@@ -66,7 +66,8 @@ const OptionRule kOptionRules[] = {
      }},
     {"--serial", true,
      [](FormatOptions& o, const std::string& n, const std::string& v) { o.serial = ParseSerial(n, v); }},
-    {"--dry-run", false, [](FormatOptions& o, const std::string&, const std::string&) { o.dryRun = true; }},
+    {"--dry-run", false,
+     [](FormatOptions& o, const std::string&, const std::string&) { o.dryRun = true; }},
     {"--json", false, [](FormatOptions& o, const std::string&, const std::string&) { o.json = true; }},
     {"--help", false, [](FormatOptions& o, const std::string&, const std::string&) { o.help = true; }},
 };

@@ -32,7 +32,7 @@ std::uint32_t CardSectors(const FormatOptions& options) {
     if (!ImageFileDrive::SectorsForSize(bytes, sectors))
         throw Failure(options.imagePath + ": size of " + std::to_string(bytes) + " bytes is " +
                       (bytes % kImageSectorBytes != 0 ? "not a whole number of 512-byte sectors"
-                                                 : "more than 4294967295 sectors"));
+                                                      : "more than 4294967295 sectors"));
     if (sectors == 0)
         throw Failure(options.imagePath + ": image is empty");
     return sectors;

@@ -94,12 +94,12 @@ void PrintSummary(std::ostream& out, const RunReport& report) {
     const std::uint32_t partitionEnd = l.partitionStart + l.partitionSize - 1;
 
     out << "card:      " << card.totalSectors << " sectors (" << Size(card.totalSectors) << "), "
-        << card.protectedSectors << " protected, " << card.heads << " heads, "
-        << card.sectorsPerTrack << " sectors per track\n";
+        << card.protectedSectors << " protected, " << card.heads << " heads, " << card.sectorsPerTrack
+        << " sectors per track\n";
     out << "volume:    FAT" << l.fatBits << ", " << l.ClusterCount() << " clusters of "
         << Size(l.sectorsPerCluster) << " (" << l.sectorsPerCluster << " sectors)\n";
-    out << "partition: sectors " << l.partitionStart << " to " << partitionEnd << " ("
-        << l.partitionSize << " sectors), type " << Hex(l.partitionType, 2) << '\n';
+    out << "partition: sectors " << l.partitionStart << " to " << partitionEnd << " (" << l.partitionSize
+        << " sectors), type " << Hex(l.partitionType, 2) << '\n';
     if (!report.serial) {
         out << "dry run:   nothing written; the system area is sectors 0 to " << imageEnd << '\n';
         return;

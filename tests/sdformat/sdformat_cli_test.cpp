@@ -1,0 +1,394 @@
+// sdformat run as a process on image files in a temporary folder.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "case_name.h"
+#include "flat_json.h"
+#include "image_files.h"
+#include "sdformat_runner.h"
+#include "temp_dir.h"
+#include "unique_fd.h"
+
+namespace {
+
+constexpr std::uint64_t kSector = 512;
+// A card small enough to fill with random bytes, large enough to format.
+constexpr std::uint32_t kSmallCardSectors = 2048;
+
+// What stands at the image path before the run.
+enum class Setup {
+    kNothing,
+    kSmallCard,  // random bytes, a valid card
+    kLockedCard, // the same, locked by another formatter
+    kOddSize,    // not a whole number of sectors
+    kEmpty,
+    kTooManySectors, // 2^32 sectors, sparse
+    kTinyCard,       // 79 sectors, too small for one cluster
+    kDirectory,
+    kFifo,
+};
+
+void Prepare(Setup setup, const std::string& path) {
+    switch (setup) {
+    case Setup::kNothing:
+        break;
+    case Setup::kSmallCard:
+    case Setup::kLockedCard:
+        WriteFile(path, RandomBytes(kSmallCardSectors * kSector, 1));
+        break;
+    case Setup::kOddSize:
+        WriteFile(path, RandomBytes(1000, 2));
+        break;
+    case Setup::kEmpty:
+        WriteFile(path, {});
+        break;
+    case Setup::kTooManySectors:
+        WriteFile(path, RandomBytes(4096, 3));
+        ResizeFile(path, (std::uint64_t(1) << 32) * kSector);
+        break;
+    case Setup::kTinyCard:
+        WriteFile(path, RandomBytes(79 * kSector, 4));
+        break;
+    case Setup::kDirectory:
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        break;
+    case Setup::kFifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        break;
+    }
+}
+
+// Holds the lock another formatter would hold on an image.
+UniqueFd LockAsOtherFormatter(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    EXPECT_TRUE(fd.IsValid());
+    EXPECT_EQ(::flock(fd.Get(), LOCK_EX | LOCK_NB), 0);
+    return fd;
+}
+
+struct BadInput {
+    const char* name;
+    Setup setup;
+    std::vector<std::string> args; // "IMAGE" stands for the image path
+    const char* message;           // a part of the one error line
+    const char* fileName = "card.img";
+};
+
+const BadInput kBadInputs[] = {
+    {"MissingFile", Setup::kNothing, {"IMAGE"}, "No such file"},
+    {"MissingFolder", Setup::kNothing, {"--sectors", "2048", "IMAGE"}, "cannot create", "none/card.img"},
+    {"Directory", Setup::kDirectory, {"IMAGE"}, "not a regular file"},
+    {"DirectoryToResize", Setup::kDirectory, {"--sectors", "2048", "IMAGE"}, "not a regular file"},
+    {"Fifo", Setup::kFifo, {"IMAGE"}, "not a regular file"},
+    {"FifoToResize", Setup::kFifo, {"--sectors", "2048", "IMAGE"}, "not a regular file"},
+    {"OddSize", Setup::kOddSize, {"IMAGE"}, "not a whole number of 512-byte sectors"},
+    {"EmptyFile", Setup::kEmpty, {"IMAGE"}, "empty"},
+    {"TooManySectors", Setup::kTooManySectors, {"IMAGE"}, "more than 4294967295 sectors"},
+    {"TinyCard", Setup::kTinyCard, {"IMAGE"}, "too small for a file system"},
+    {"TinyCardToCreate", Setup::kNothing, {"--sectors", "79", "IMAGE"}, "too small"},
+    {"TinyCardToResize", Setup::kSmallCard, {"--sectors", "79", "IMAGE"}, "too small"},
+    {"ZeroSectors", Setup::kNothing, {"--sectors", "0", "IMAGE"}, "--sectors"},
+    {"SectorsBeyond32Bits", Setup::kSmallCard, {"--sectors", "4294967296", "IMAGE"}, "--sectors"},
+    {"SectorsNotANumber", Setup::kSmallCard, {"--sectors", "12x", "IMAGE"}, "--sectors"},
+    {"SectorsNegative", Setup::kNothing, {"--sectors", "-5", "IMAGE"}, "--sectors"},
+    {"SectorsWithoutValue", Setup::kSmallCard, {"IMAGE", "--sectors"}, "needs a value"},
+    {"ZeroHeads", Setup::kSmallCard, {"--heads", "0", "IMAGE"}, "--heads"},
+    {"TooManyHeads", Setup::kSmallCard, {"--heads", "256", "IMAGE"}, "--heads"},
+    {"ZeroSectorsPerTrack", Setup::kSmallCard, {"--spt", "0", "IMAGE"}, "--spt"},
+    {"TooManySectorsPerTrack", Setup::kSmallCard, {"--spt=64", "IMAGE"}, "--spt"},
+    {"ProtectedNotANumber", Setup::kSmallCard, {"--protected", "many", "IMAGE"}, "--protected"},
+    {"SerialBeyond32Bits", Setup::kSmallCard, {"--serial", "0x1FFFFFFFF", "IMAGE"}, "--serial"},
+    {"SerialNotHex", Setup::kSmallCard, {"--serial", "0xCAFEZZ", "IMAGE"}, "--serial"},
+    {"UnknownOption", Setup::kSmallCard, {"--quick", "IMAGE"}, "unknown option"},
+    {"FlagWithValue", Setup::kSmallCard, {"--full=yes", "IMAGE"}, "takes no value"},
+    {"NoImage", Setup::kSmallCard, {"--full"}, "no image"},
+    {"TwoImages", Setup::kSmallCard, {"IMAGE", "IMAGE"}, "more than one"},
+    {"Locked", Setup::kLockedCard, {"IMAGE"}, "locked"},
+    {"LockedToResize", Setup::kLockedCard, {"--sectors", "4096", "IMAGE"}, "locked"},
+    {"LockedFull", Setup::kLockedCard, {"--full", "IMAGE"}, "locked"},
+    {"NewlineInName", Setup::kNothing, {"IMAGE"}, "No such file", "two\nlines.img"},
+};
+
+void PrintTo(const BadInput& input, std::ostream* out) {
+    *out << input.name;
+}
+
+class BadInputTest : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputTest, FailsWithOneLineAndLeavesTheFileAsItWas) {
+    const BadInput& input = GetParam();
+    const TempDir dir;
+    const std::string image = dir.File(input.fileName);
+    Prepare(input.setup, image);
+    const UniqueFd lock = input.setup == Setup::kLockedCard ? LockAsOtherFormatter(image) : UniqueFd();
+    const FileState before = SnapshotFile(image);
+
+    std::vector<std::string> args;
+    for (const std::string& arg : input.args)
+        args.push_back(arg == "IMAGE" ? image : arg);
+    const ProcessResult run = RunSdformat(args);
+
+    EXPECT_GT(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find(input.message), std::string::npos) << run.err;
+    EXPECT_TRUE(SnapshotFile(image) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sdformat, BadInputTest, ::testing::ValuesIn(kBadInputs), CaseName());
+
+// A layout the dry run must print; zero heads and sectors per track ask for the default geometry.
+struct KnownLayout {
+    const char* name;
+    std::uint32_t sectors;
+    std::uint32_t protectedSectors;
+    std::uint16_t heads;
+    std::uint16_t sectorsPerTrack;
+    std::vector<std::pair<const char*, std::uint64_t>> expected;
+};
+
+const KnownLayout kKnownLayouts[] = {
+    {"Fat12", 30000, 0, 4, 16,
+     {{"fat_bits", 12}, {"sc", 32}, {"bu", 32}, {"rsc", 1}, {"sf", 3}, {"ssa", 39}, {"nom", 57},
+      {"max", 935}, {"partition_size", 29943}, {"partition_type", 0x01}, {"image_sectors", 96}}},
+    {"Fat16Protected", 3862528, 40000, 128, 63,
+     {{"fat_bits", 16}, {"sc", 64}, {"bu", 128}, {"rsc", 1}, {"sf", 236}, {"ssa", 505}, {"nom", 135},
+      {"max", 60343}, {"partition_size", 3862393}, {"partition_type", 0x06}, {"image_sectors", 640},
+      {"start_head", 2}, {"start_sector", 10}, {"start_cylinder", 0},
+      {"end_head", 0x7D}, {"end_sector", 0x3D}, {"end_cylinder", 0x1DE}}},
+    {"Fat32", 7744512, 0, 128, 63,
+     {{"fat_bits", 32}, {"sc", 64}, {"bu", 8192}, {"rsc", 14498}, {"sf", 943}, {"ssa", 16384},
+      {"nom", 8192}, {"max", 120625}, {"partition_size", 7736320}, {"partition_type", 0x0B},
+      {"image_sectors", 24640}, {"start_head", 2}, {"start_sector", 3}, {"start_cylinder", 1},
+      {"end_head", 0x30}, {"end_sector", 0x30}, {"end_cylinder", 0x3C0}}},
+    {"SmallestFat32", 4153345, 0, 0, 0,
+     {{"fat_bits", 32}, {"rsc", 7180}, {"sf", 506}, {"ssa", 8192}, {"max", 64641},
+      {"partition_size", 4145153}, {"partition_type", 0x0B}, {"image_sectors", 16448},
+      {"heads", 128}, {"sectors_per_track", 63}}},
+    {"LargestFat16", 4153344, 0, 0, 0,
+     {{"fat_bits", 16}, {"sc", 64}, {"heads", 128}, {"sectors_per_track", 63}}},
+    {"DefaultGeometrySmall", 30000, 0, 0, 0, {{"heads", 2}, {"sectors_per_track", 32}}},
+    {"DefaultGeometryCountsProtected", 32768, 1, 0, 0, {{"heads", 4}, {"sectors_per_track", 32}}},
+    {"DefaultGeometryLargeFat32", 15523840, 0, 0, 0,
+     {{"fat_bits", 32}, {"heads", 255}, {"sectors_per_track", 63}}},
+};
+
+void PrintTo(const KnownLayout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
+class KnownLayoutTest : public ::testing::TestWithParam<KnownLayout> {};
+
+std::vector<std::string> LayoutArgs(const KnownLayout& layout, const std::string& image) {
+    std::vector<std::string> args{"--dry-run",   "--json",
+                                  "--sectors",   std::to_string(layout.sectors),
+                                  "--protected", std::to_string(layout.protectedSectors)};
+    if (layout.heads != 0)
+        args.insert(args.end(), {"--heads", std::to_string(layout.heads), "--spt",
+                                 std::to_string(layout.sectorsPerTrack)});
+    args.push_back(image);
+    return args;
+}
+
+TEST_P(KnownLayoutTest, DryRunPrintsItAndCreatesNothing) {
+    const KnownLayout& layout = GetParam();
+    const TempDir dir;
+    const std::string image = dir.File("card.img");
+    const ProcessResult run = RunSdformat(LayoutArgs(layout, image));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    FlatJson json;
+    ASSERT_TRUE(json.Parse(run.out)) << run.out;
+    EXPECT_EQ(json.Number("total_sectors"), layout.sectors);
+    EXPECT_EQ(json.Number("protected_sectors"), layout.protectedSectors);
+    for (const auto& [key, value] : layout.expected)
+        EXPECT_EQ(json.Number(key), value) << key;
+    EXPECT_EQ(json.Number("clusters"), json.Number("max") - 1);
+    EXPECT_FALSE(json.Bool("written"));
+    EXPECT_FALSE(SnapshotFile(image).exists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sdformat, KnownLayoutTest, ::testing::ValuesIn(kKnownLayouts), CaseName());
+
+FlatJson DryRunLayout(std::uint32_t sectors) {
+    const TempDir dir;
+    const ProcessResult run =
+        RunSdformat({"--dry-run", "--json", "--sectors", std::to_string(sectors), dir.File("card.img")});
+    FlatJson json;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(json.Parse(run.out)) << run.out;
+    return json;
+}
+
+// Where neither FAT type fits the whole card: the largest FAT12 volume, ending early.
+TEST(Sdformat, MendedFat12PartitionEndsAfterItsLastCluster) {
+    for (const std::uint32_t sectors : {130816u, 130830u, 130847u}) {
+        SCOPED_TRACE(sectors);
+        const FlatJson json = DryRunLayout(sectors);
+        EXPECT_EQ(json.Number("fat_bits"), 12u);
+        EXPECT_EQ(json.Number("clusters"), 4084u);
+        EXPECT_EQ(json.Number("max"), 4085u);
+        const std::uint64_t size = json.Number("partition_size");
+        EXPECT_EQ(size, json.Number("ssa") + 4085 * json.Number("sc") - 1);
+        EXPECT_LT(json.Number("nom") + size, sectors);
+
+        const std::uint64_t last = json.Number("nom") + size - 1;
+        const std::uint64_t spt = json.Number("sectors_per_track");
+        const std::uint64_t perCylinder = json.Number("heads") * spt;
+        EXPECT_EQ(json.Number("end_cylinder"), last / perCylinder);
+        EXPECT_EQ(json.Number("end_head"), last % perCylinder / spt);
+        EXPECT_EQ(json.Number("end_sector"), last % spt + 1);
+    }
+}
+
+TEST(Sdformat, DryRunLeavesAnExistingImageAsItWas) {
+    const TempDir dir;
+    const std::string image = dir.File("card.img");
+    Prepare(Setup::kSmallCard, image);
+    const FileState before = SnapshotFile(image);
+    for (const char* mode : {"--full", "--json"}) {
+        const ProcessResult run = RunSdformat({"--dry-run", mode, "--sectors", "4096", image});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+    EXPECT_TRUE(SnapshotFile(image) == before);
+}
+
+TEST(Sdformat, SectorsCreatesASparseImageOrResizesOne) {
+    const TempDir dir;
+    const std::string image = dir.File("card.img");
+    ASSERT_EQ(RunSdformat({"--sectors", "2097152", image}).exitCode, 0);
+    FileState state = SnapshotFile(image);
+    EXPECT_EQ(state.size, 2097152 * kSector);
+    EXPECT_LT(state.allocatedBytes, state.size / 100);
+
+    for (const std::uint32_t sectors : {30000u, 65536u}) {
+        ASSERT_EQ(RunSdformat({"--sectors", std::to_string(sectors), image}).exitCode, 0);
+        EXPECT_EQ(SnapshotFile(image).size, sectors * kSector);
+    }
+}
+
+// Quick writes the system area only; full also fills the rest with 0xFF.
+TEST(Sdformat, FullFillsBehindTheSystemAreaAndQuickLeavesIt) {
+    const TempDir dir;
+    const std::string quick = dir.File("quick.img");
+    const std::string full = dir.File("full.img");
+    Prepare(Setup::kSmallCard, quick);
+    Prepare(Setup::kSmallCard, full);
+    const Bytes original = ReadWholeFile(quick);
+
+    const ProcessResult quickRun = RunSdformat({"--json", "--serial", "0x0BADCAFE", quick});
+    const ProcessResult fullRun = RunSdformat({"--json", "--full", "--serial", "0x0BADCAFE", full});
+    ASSERT_EQ(quickRun.exitCode, 0) << quickRun.err;
+    ASSERT_EQ(fullRun.exitCode, 0) << fullRun.err;
+    FlatJson json;
+    ASSERT_TRUE(json.Parse(quickRun.out));
+    EXPECT_EQ(json.Text("mode"), "quick");
+    const std::size_t systemBytes = json.Number("image_sectors") * kSector;
+    ASSERT_LT(systemBytes, original.size());
+
+    const Bytes quickBytes = ReadWholeFile(quick);
+    const Bytes fullBytes = ReadWholeFile(full);
+    ASSERT_EQ(quickBytes.size(), original.size());
+    ASSERT_EQ(fullBytes.size(), original.size());
+    EXPECT_TRUE(std::equal(quickBytes.begin(), quickBytes.begin() + systemBytes, fullBytes.begin()));
+    EXPECT_TRUE(
+        std::equal(quickBytes.begin() + systemBytes, quickBytes.end(), original.begin() + systemBytes));
+    EXPECT_TRUE(std::all_of(fullBytes.begin() + systemBytes, fullBytes.end(),
+                            [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+TEST(Sdformat, FixedSerialMakesRunsByteIdentical) {
+    const TempDir dir;
+    std::vector<Bytes> images;
+    for (const char* name : {"first.img", "second.img"}) {
+        const ProcessResult run =
+            RunSdformat({"--json", "--sectors", "30000", "--serial", "0xCAFEF00D", dir.File(name)});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        FlatJson json;
+        ASSERT_TRUE(json.Parse(run.out)) << run.out;
+        EXPECT_TRUE(json.Bool("written"));
+        EXPECT_EQ(json.Text("serial"), "0xCAFEF00D");
+        images.push_back(ReadWholeFile(dir.File(name)));
+
+        const std::size_t serialAt = json.Number("nom") * kSector + 0x27;
+        EXPECT_EQ(Bytes(images.back().begin() + serialAt, images.back().begin() + serialAt + 4),
+                  (Bytes{0x0D, 0xF0, 0xFE, 0xCA}));
+    }
+    EXPECT_TRUE(images[0] == images[1]);
+}
+
+TEST(Sdformat, SummaryTellsTypeClusterPartitionAndWhatWasWritten) {
+    const TempDir dir;
+    const ProcessResult run = RunSdformat(
+        {"--sectors", "30000", "--heads", "4", "--spt", "16", "--full", dir.File("card.img")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* part :
+         {"FAT12", "934 clusters of 16.0 KiB", "sectors 57 to 29999 (29943 sectors)", "type 0x01",
+          "full format", "sectors 0 to 95", "0xFF in sectors 96 to 29999"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << " in\n" << run.out;
+}
+
+TEST(Sdformat, HelpPrintsUsage) {
+    const ProcessResult run = RunSdformat({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("Usage: sdformat", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+// A pseudo-terminal for stderr; the test keeps both ends open so that
+// nothing is lost when the child exits.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : m_master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+        if (m_master.IsValid() && ::grantpt(m_master.Get()) == 0 && ::unlockpt(m_master.Get()) == 0)
+            m_slave.Reset(::open(::ptsname(m_master.Get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    }
+    bool IsValid() const { return m_slave.IsValid(); }
+    int Slave() const { return m_slave.Get(); }
+    std::string ReadAvailable() const {
+        std::string text;
+        const int flags = ::fcntl(m_master.Get(), F_GETFL);
+        ::fcntl(m_master.Get(), F_SETFL, flags | O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_master.Get(), buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+
+private:
+    UniqueFd m_master;
+    UniqueFd m_slave;
+};
+
+TEST(Sdformat, FullFormatShowsProgressOnlyOnATerminal) {
+    const TempDir dir;
+    const std::string image = dir.File("card.img");
+    const ProcessResult piped = RunSdformat({"--full", "--sectors", "200000", image});
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+
+    const PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.IsValid());
+    const ProcessResult shown = RunSdformat({"--full", image}, terminal.Slave());
+    ASSERT_EQ(shown.exitCode, 0);
+    const std::string progress = terminal.ReadAvailable();
+    EXPECT_NE(progress.find('\r'), std::string::npos) << progress;
+    EXPECT_NE(progress.find("100%"), std::string::npos) << progress;
+    EXPECT_EQ(progress.back(), '\n') << progress;
+}
+
+} // namespace
