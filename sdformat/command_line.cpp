@@ -137,5 +137,8 @@ const char* UsageText() {
            "  --serial 0xXXXXXXXX  fixed volume serial (default: drawn from the time)\n"
            "  --dry-run       compute and print the layout, write nothing\n"
            "  --json          print the layout as one JSON object\n"
-           "  --help          print this text\n";
+           "  --help          print this text\n"
+           "\n"
+           "Exit status: 0 on success, 2 for bad options, 1 for any other failure. A run\n"
+           "refused for bad input leaves IMAGE as it was.\n";
 }
