@@ -1,0 +1,16 @@
+# Any Windows program run through the runner makes the prefix if it is missing
+# and starts the wineserver if it is not running: Wine's own cmd will do.
+set(wine_start ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit)
+
+# The build makes the Wine prefix that its test programs run in, so that no
+# test discovery spends its time limit on it. Delete the folder to remake it.
+add_custom_command(
+    OUTPUT ${WINE_PREFIX}/system.reg
+    COMMAND ${wine_start}
+    COMMENT "Making the Wine prefix ${WINE_PREFIX}"
+    VERBATIM)
+add_custom_target(wine_prefix ALL DEPENDS ${WINE_PREFIX}/system.reg)
+
+# Starts the wineserver ahead of CTest, whose test discovery gives each program
+# only a few seconds: cmake --build --preset windows --target wine_server
+add_custom_target(wine_server COMMAND ${wine_start} DEPENDS ${WINE_PREFIX}/system.reg VERBATIM)

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what the project builds and tests with on Debian bookworm; run as
+# root. Quiet and quick when everything is there already.
+set -euo pipefail
+
+packages=(
+    # native build, its tests and benchmarks
+    cmake make gcc g++ googletest libgtest-dev libbenchmark-dev
+    # checking formatted images
+    dosfstools mtools
+    # Windows build: mingw-w64 for i686; GoogleTest needs the posix thread model
+    g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
+    # running it: Wine with 32-bit support; an X server for screenshots
+    wine wine32:i386 xvfb
+)
+
+native_arch=$(dpkg --print-architecture)
+declare -A installed=()
+while read -r name arch status; do
+    [[ $status == ii ]] || continue
+    installed[$name:$arch]=1
+    [[ $arch == "$native_arch" || $arch == all ]] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Architecture} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
+
+missing=()
+for package in "${packages[@]}"; do
+    [[ -n ${installed[$package]:-} ]] || missing+=("$package")
+done
+has_i386=$(dpkg --print-foreign-architectures | grep -cx i386 || true)
+[[ ${#missing[@]} -eq 0 && $has_i386 -gt 0 ]] && exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "setup: missing ${missing[*]}; run $0 as root" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+echo "setup: installing ${missing[*]}"
+[[ $has_i386 -gt 0 ]] || dpkg --add-architecture i386
+apt-get update -q
+apt-get install -y -q "${missing[@]}"
