@@ -1,0 +1,4 @@
+#include "cardwell_app.h"
+
+// The one application object; start-up runs it.
+CCardwellApp theApp;

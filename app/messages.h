@@ -1,0 +1,18 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+class ErrorObject;
+
+// The text of a string of the program's own table in the user's language;
+// empty when the id has none.
+std::wstring LoadResourceString(UINT id);
+
+// The program's message box: text by id, the product name as caption.
+int ShowMessage(HWND owner, UINT id, UINT style);
+
+// The number the generic error message shows for an error.
+std::uint32_t ComposeErrorCode(const ErrorObject& error);

@@ -1,0 +1,17 @@
+#pragma once
+
+// String table of the formatter.
+#define IDS_ABOUTBOX 101
+#define IDS_CONFIRM_FORMAT 102
+#define IDS_FORMAT_COMPLETE 103
+#define IDS_ERR_IN_USE 104
+#define IDS_ERR_WRITE_PROTECTED 105
+#define IDS_ERR_UNEXPECTED 106
+#define IDS_CAPTION 108
+#define IDS_ERR_STANDBY 109
+#define IDS_ERR_QUIT 110
+#define IDS_ERR_ADMIN 111
+#define IDS_ERR_REINSERT 112
+#define IDS_ERR_NOT_READY 113
+#define IDS_ERR_TOO_LARGE 114
+#define IDS_ERR_NOT_SUPPORTED 115

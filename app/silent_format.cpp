@@ -1,0 +1,79 @@
+// The silent format: no window, nothing asked, the outcome only as exit code.
+#include <shlobj.h>
+
+#include <memory>
+
+#include "cardwell_app.h"
+#include "dd_functions.h"
+#include "format_drive.h"
+#include "sd_device_manager.h"
+#include "sd_drive.h"
+
+namespace {
+
+// Exit codes of the silent format.
+enum : int {
+    kSilentFormatted = 0,
+    kSilentVolumeUnreadable = 1,
+    kSilentNoCard = 128,
+    kSilentWriteProtected = 129,
+    kSilentFailed = 130,
+    kSilentInUse = 131,
+};
+
+// The order of the checks decides which code wins: no drive, the card check,
+// write protection, a drive object, the lock; only then is anything written.
+int FormatSilently(const std::wstring& drive) {
+    if (drive.empty())
+        return kSilentNoCard;
+    const int driveNumber = drive[0] - L'@';
+    try {
+        SDDeviceManager manager;
+        std::uint16_t status = 0;
+        try {
+            manager.ChkSDCard(driveNumber, &status);
+        } catch (const ErrorObject&) {
+            manager.Finalize();
+            return kSilentNoCard;
+        }
+        if (status & kCardWriteProtected) {
+            manager.Finalize();
+            return kSilentWriteProtected;
+        }
+        std::unique_ptr<SDDrive> card = manager.CreateDrive(driveNumber);
+        if (!card) {
+            manager.Finalize();
+            return kSilentFailed;
+        }
+        if (card->Lock() != 0) {
+            card.reset();
+            manager.Finalize();
+            return kSilentInUse;
+        }
+        FormatDrive(*card, false, nullptr);
+        card->Unlock();
+        card.reset();
+
+        // Tell the shell the drive went away and came back with a new volume.
+        const std::wstring root = drive + L"\\";
+        ::SHChangeNotify(SHCNE_DRIVEREMOVED, SHCNF_PATHW, root.c_str(), nullptr);
+        ::SHChangeNotify(SHCNE_DRIVEADD, SHCNF_PATHW, root.c_str(), nullptr);
+
+        DWORD serial = 0, maxComponent = 0, flags = 0;
+        wchar_t fileSystem[100];
+        ::SetErrorMode(SEM_FAILCRITICALERRORS);
+        const BOOL readable = ::GetVolumeInformationW(root.c_str(), nullptr, 0, &serial, &maxComponent,
+                                                      &flags, fileSystem, 100);
+        ::SetErrorMode(0);
+        manager.Finalize();
+        return readable ? kSilentFormatted : kSilentVolumeUnreadable;
+    } catch (...) {
+        return kSilentFailed;
+    }
+}
+
+} // namespace
+
+void CCardwellApp::RunSilentFormat() {
+    m_nExitCode = FormatSilently(m_strDrive);
+}
