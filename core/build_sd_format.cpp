@@ -72,3 +72,31 @@ void BuildSDFormat::RenderPartitionTable() {
     sector[0x1FF] = 0xAA;
     Advance(static_cast<std::size_t>(m_layout.partitionStart) * m_layout.bytesPerSector);
 }
+
+void BuildSDFormat::RenderBootSector(std::uint8_t* p, std::uint32_t fatSectors16, std::size_t extended,
+                                     const char* fileSystemType) {
+    const std::uint32_t size = m_layout.partitionSize;
+    p[0x00] = 0xE9; // a near jump onto itself: no boot code
+    p[0x01] = 0xFD;
+    p[0x02] = 0xFF;
+    PutText(p + 0x03, "MSDOS5.0", 8);
+    PutLE16(p + 0x0B, m_layout.bytesPerSector);
+    p[0x0D] = static_cast<std::uint8_t>(m_layout.sectorsPerCluster);
+    PutLE16(p + 0x0E, m_layout.reservedSectors);
+    p[0x10] = 2;
+    PutLE16(p + 0x11, m_layout.rootEntries);
+    PutLE16(p + 0x13, size < 65536 ? size : 0);
+    p[0x15] = 0xF8;
+    PutLE16(p + 0x16, fatSectors16);
+    PutLE16(p + 0x18, m_card.sectorsPerTrack);
+    PutLE16(p + 0x1A, m_card.heads);
+    PutLE32(p + 0x1C, m_layout.partitionStart);
+    PutLE32(p + 0x20, size < 65536 ? 0 : size);
+    p[extended + 0] = 0x80; // drive number
+    p[extended + 2] = 0x29; // extended boot signature
+    PutLE32(p + extended + 3, DrawSerial());
+    PutText(p + extended + 7, "NO NAME    ", 11);
+    PutText(p + extended + 18, fileSystemType, 8);
+    p[0x1FE] = 0x55;
+    p[0x1FF] = 0xAA;
+}

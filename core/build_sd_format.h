@@ -43,6 +43,10 @@ protected:
 
     // Sector 0 with the one partition entry; the cursor moves to NOM.
     void RenderPartitionTable();
+    // The boot sector fields both FAT kinds share; the extended fields (drive,
+    // signature, serial, label, type) start at the given offset.
+    void RenderBootSector(std::uint8_t* sector, std::uint32_t fatSectors16, std::size_t extended,
+                          const char* fileSystemType);
     // CHS addresses of the partition's first and last sector.
     void CalcChsAddresses();
     std::uint32_t DrawSerial();

@@ -136,31 +136,7 @@ void BuildSDFormatFAT16::WritePartitionTable() {
 }
 
 void BuildSDFormatFAT16::WriteBootRecord() {
-    std::uint8_t* p = Cursor();
-    const std::uint32_t size = m_layout.partitionSize;
-    p[0x00] = 0xE9;
-    p[0x01] = 0xFD;
-    p[0x02] = 0xFF;
-    PutText(p + 0x03, "MSDOS5.0", 8);
-    PutLE16(p + 0x0B, m_layout.bytesPerSector);
-    p[0x0D] = static_cast<std::uint8_t>(m_layout.sectorsPerCluster);
-    PutLE16(p + 0x0E, m_layout.reservedSectors);
-    p[0x10] = 2;
-    PutLE16(p + 0x11, m_layout.rootEntries);
-    PutLE16(p + 0x13, size < 65536 ? size : 0);
-    p[0x15] = 0xF8;
-    PutLE16(p + 0x16, m_layout.sectorsPerFat);
-    PutLE16(p + 0x18, m_card.sectorsPerTrack);
-    PutLE16(p + 0x1A, m_card.heads);
-    PutLE32(p + 0x1C, m_layout.partitionStart);
-    PutLE32(p + 0x20, size < 65536 ? 0 : size);
-    p[0x24] = 0x80;
-    p[0x26] = 0x29;
-    PutLE32(p + 0x27, DrawSerial());
-    PutText(p + 0x2B, "NO NAME    ", 11);
-    PutText(p + 0x36, m_layout.fatBits == 12 ? "FAT12   " : "FAT16   ", 8);
-    p[0x1FE] = 0x55;
-    p[0x1FF] = 0xAA;
+    RenderBootSector(Cursor(), m_layout.sectorsPerFat, 0x24, m_layout.fatBits == 12 ? "FAT12   " : "FAT16   ");
     Advance(m_layout.bytesPerSector);
 }
 

@@ -70,33 +70,12 @@ void BuildSDFormatFAT32::CalcParameters() {
 
 void BuildSDFormatFAT32::WriteBootRecord() {
     const std::size_t ss = m_layout.bytesPerSector;
-    const std::uint32_t size = m_layout.partitionSize;
     std::uint8_t* boot = Cursor();
-    boot[0x00] = 0xE9;
-    boot[0x01] = 0xFD;
-    boot[0x02] = 0xFF;
-    PutText(boot + 0x03, "MSDOS5.0", 8);
-    PutLE16(boot + 0x0B, m_layout.bytesPerSector);
-    boot[0x0D] = static_cast<std::uint8_t>(m_layout.sectorsPerCluster);
-    PutLE16(boot + 0x0E, m_layout.reservedSectors);
-    boot[0x10] = 2;
-    PutLE16(boot + 0x13, size < 65536 ? size : 0);
-    boot[0x15] = 0xF8;
-    PutLE16(boot + 0x18, m_card.sectorsPerTrack);
-    PutLE16(boot + 0x1A, m_card.heads);
-    PutLE32(boot + 0x1C, m_layout.partitionStart);
-    PutLE32(boot + 0x20, size < 65536 ? 0 : size);
+    RenderBootSector(boot, 0, 0x40, "FAT32\0\0\0");
     PutLE32(boot + 0x24, m_layout.sectorsPerFat);
     PutLE32(boot + 0x2C, 2); // root directory cluster
     PutLE16(boot + 0x30, kFsInfoSector);
     PutLE16(boot + 0x32, kBackupBootSector);
-    boot[0x40] = 0x80;
-    boot[0x42] = 0x29;
-    PutLE32(boot + 0x43, DrawSerial());
-    PutText(boot + 0x47, "NO NAME    ", 11);
-    PutText(boot + 0x52, "FAT32\0\0\0", 8);
-    boot[0x1FE] = 0x55;
-    boot[0x1FF] = 0xAA;
 
     std::uint8_t* fsInfo = boot + kFsInfoSector * ss;
     PutText(fsInfo + 0x000, "RRaA", 4);
