@@ -1,0 +1,103 @@
+// The exports through which tests drive the machine.
+#include <cstring>
+#include <type_traits>
+
+#include "host_path.h"
+#include "machine.h"
+#include "sim_api.h"
+#include "text.h"
+
+extern "C" {
+int __cdecl SimLoadScenario(const char* text);
+int __cdecl SimInstall(HMODULE module);
+void __cdecl SimUninstall();
+int __cdecl SimGetLog(char* buffer, int size);
+void __cdecl SimClearLog();
+int __cdecl SimReadDisk(int disk, unsigned first, unsigned count, void* out);
+int __cdecl SimWriteDisk(int disk, unsigned first, unsigned count, const void* in);
+int __cdecl SimSaveDisk(int disk, const char* path);
+int __cdecl SimOutstandingAllocations();
+}
+
+static_assert(std::is_same_v<decltype(&SimLoadScenario), SimLoadScenarioFn> &&
+                  std::is_same_v<decltype(&SimInstall), SimInstallFn> &&
+                  std::is_same_v<decltype(&SimUninstall), SimUninstallFn> &&
+                  std::is_same_v<decltype(&SimGetLog), SimGetLogFn> &&
+                  std::is_same_v<decltype(&SimClearLog), SimClearLogFn> &&
+                  std::is_same_v<decltype(&SimReadDisk), SimReadDiskFn> &&
+                  std::is_same_v<decltype(&SimWriteDisk), SimWriteDiskFn> &&
+                  std::is_same_v<decltype(&SimSaveDisk), SimSaveDiskFn> &&
+                  std::is_same_v<decltype(&SimOutstandingAllocations), SimOutstandingAllocationsFn>,
+              "the exports match what the client resolves");
+
+namespace {
+
+constexpr int kOutOfMemory = ERROR_NOT_ENOUGH_MEMORY;
+
+// Backdoor access to a disk's sectors, whatever state the card is in.
+template <typename Access>
+int WithDiskRange(int number, unsigned first, unsigned count, Access access) {
+    return WithMachine(kOutOfMemory, [&](Machine& machine) -> int {
+        SimDisk* disk = number >= 0 ? machine.Disk(static_cast<unsigned>(number)) : nullptr;
+        if (!disk)
+            return ERROR_FILE_NOT_FOUND;
+        if (!disk->InRange(first, count))
+            return ERROR_SECTOR_NOT_FOUND;
+        return static_cast<int>(access(disk->Store()));
+    });
+}
+
+} // namespace
+
+int __cdecl SimLoadScenario(const char* text) {
+    return WithMachine(-1, [&](Machine& machine) { return machine.Load(text ? text : ""); });
+}
+
+int __cdecl SimInstall(HMODULE module) {
+    return WithMachine(kOutOfMemory, [&](Machine& machine) { return static_cast<int>(machine.Install(module)); });
+}
+
+void __cdecl SimUninstall() {
+    WithMachine(false, [](Machine& machine) {
+        machine.Uninstall();
+        return true;
+    });
+}
+
+int __cdecl SimGetLog(char* buffer, int size) {
+    return WithMachine(-1, [&](Machine& machine) {
+        const std::string text = machine.Log().Text();
+        if (buffer && size > 0 && text.size() < static_cast<std::size_t>(size))
+            std::memcpy(buffer, text.c_str(), text.size() + 1);
+        return static_cast<int>(text.size());
+    });
+}
+
+void __cdecl SimClearLog() {
+    WithMachine(false, [](Machine& machine) {
+        machine.Log().Clear();
+        return true;
+    });
+}
+
+int __cdecl SimReadDisk(int disk, unsigned first, unsigned count, void* out) {
+    return WithDiskRange(disk, first, count,
+                         [&](DiskStore& store) { return store.Read(first, count, static_cast<std::uint8_t*>(out)); });
+}
+
+int __cdecl SimWriteDisk(int disk, unsigned first, unsigned count, const void* in) {
+    return WithDiskRange(disk, first, count, [&](DiskStore& store) {
+        return store.Write(first, count, static_cast<const std::uint8_t*>(in));
+    });
+}
+
+int __cdecl SimSaveDisk(int disk, const char* path) {
+    return WithDiskRange(disk, 0, 0, [&](DiskStore& store) {
+        const UniqueHandle file = CreatePlainFile(Widen(path ? path : ""));
+        return file.IsValid() ? store.SaveTo(file.Get()) : ::GetLastError();
+    });
+}
+
+int __cdecl SimOutstandingAllocations() {
+    return WithMachine(-1, [](Machine& machine) { return static_cast<int>(machine.Allocations().size()); });
+}

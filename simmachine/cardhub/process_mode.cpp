@@ -1,0 +1,67 @@
+#include "process_mode.h"
+
+#include <string>
+
+#include "file_io.h"
+#include "host_path.h"
+#include "machine.h"
+#include "sim_api.h"
+
+namespace {
+
+bool g_bProcessMode = false;
+
+void Complain(const std::string& message) {
+    const std::string line = "CARDHUB.DLL (test stand-in): " + message + "\n";
+    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (error && error != INVALID_HANDLE_VALUE)
+        WriteExactly(error, line.data(), static_cast<DWORD>(line.size()));
+    ::OutputDebugStringA(line.c_str());
+}
+
+} // namespace
+
+bool StartProcessMode(HMODULE hub) {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableW(kScenarioVariable, path, MAX_PATH);
+    if (length == 0)
+        return true;
+    std::string text;
+    if (length >= MAX_PATH || !ReadWholeFile(HostPath(path), text)) {
+        Complain("cannot read the scenario file");
+        return false;
+    }
+    const int badLine = WithMachine(-1, [&](Machine& machine) {
+        const int line = machine.Load(text);
+        if (line == 0)
+            machine.Install(::GetModuleHandleW(nullptr));
+        return line;
+    });
+    if (badLine != 0) {
+        Complain("scenario line " + std::to_string(badLine) + " not understood");
+        return false;
+    }
+    // The program's imports lead here until it exits, whenever it frees the library.
+    HMODULE pinned = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                         reinterpret_cast<LPCWSTR>(hub), &pinned);
+    g_bProcessMode = true;
+    return true;
+}
+
+void FinishProcessMode() {
+    if (!g_bProcessMode)
+        return;
+    WithMachine(false, [](Machine& machine) {
+        const std::wstring& logPath = machine.Script().logPath;
+        if (!logPath.empty()) {
+            const UniqueHandle file = CreatePlainFile(logPath);
+            const std::string text = machine.Log().Text();
+            if (!file.IsValid() || WriteExactly(file.Get(), text.data(), static_cast<DWORD>(text.size())) != NO_ERROR)
+                Complain("cannot write the log");
+        }
+        if (machine.FlushDisks() != NO_ERROR)
+            Complain("cannot flush an image file");
+        return true;
+    });
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// What a path given to CreateFileW names, as far as the machine cares.
+struct DevicePath {
+    enum Kind {
+        kFile,   // an ordinary file: not the machine's business
+        kVolume, // "\\.\E:"
+        kDisk,   // "\\.\PhysicalDrive1"
+        kVwin32, // "\\.\vwin32"
+        kOther,  // any other device: never reaches the real system
+    };
+    Kind kind = kFile;
+    wchar_t letter = 0;
+    unsigned disk = 0;
+};
+
+DevicePath ParseDevicePath(const wchar_t* path);
+
+// The drive letter of a root "E:\" or "E:", upper case; 0 for anything else.
+wchar_t ParseDriveRoot(const wchar_t* root);

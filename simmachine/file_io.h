@@ -1,0 +1,14 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+// Whole transfers on real files: NO_ERROR, or why not.
+DWORD SeekTo(HANDLE file, std::uint64_t offset);
+DWORD ReadExactly(HANDLE file, void* out, DWORD bytes);
+DWORD WriteExactly(HANDLE file, const void* in, DWORD bytes);
+
+// Reads a whole small file (a scenario); false if it cannot.
+bool ReadWholeFile(const std::wstring& path, std::string& text);

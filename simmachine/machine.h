@@ -1,0 +1,115 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "fault_plan.h"
+#include "handle_table.h"
+#include "hub_script.h"
+#include "import_patch.h"
+#include "scenario.h"
+#include "sim_disk.h"
+
+// The simulated machine: the loaded scenario, its disks and devices, the call
+// log, and the import patches that route a program's calls here. One per
+// process, inside the stand-in library.
+class Machine {
+public:
+    std::mutex& Mutex() { return m_mutex; }
+
+    // Everything below expects the mutex held.
+
+    // Replaces the scenario and all built from it, and clears the log and the
+    // allocation count. 0, or the first bad line; the machine is then unchanged.
+    int Load(const std::string& text);
+
+    const Scenario& Script() const { return m_scenario; }
+    const DriveSpec* Drive(wchar_t letter) const;
+    SimDisk* Disk(unsigned number);
+    // The disk in a drive; null for an unknown drive.
+    SimDisk* DiskOf(wchar_t letter);
+    // True when another program holds a drive on the disk.
+    bool IsDiskHeld(unsigned disk) const;
+    std::uint8_t BiosUnit(wchar_t letter) const;
+    // The drive with that BIOS unit in the 9x drive map, or 0.
+    wchar_t DriveOfBiosUnit(std::uint8_t unit) const;
+
+    CallLog& Log() { return m_log; }
+    FaultPlan& Faults() { return m_faults; }
+    HandleTable& Handles() { return m_handles; }
+    HubScript& Hub() { return m_hub; }
+    // Blocks VirtualAlloc served and not yet released.
+    std::set<void*>& Allocations() { return m_allocations; }
+
+    void SetHubModule(HMODULE module) { m_hubModule = module; }
+    HMODULE HubModule() const { return m_hubModule; }
+
+    // Routes a module's imports to the machine; again for the same module does
+    // nothing. NO_ERROR, or why not (the stand-in cannot patch itself).
+    DWORD Install(HMODULE module);
+    void Uninstall() { m_patches.clear(); }
+
+    // Puts image-file disks' writes on disk; NO_ERROR or the first error.
+    DWORD FlushDisks();
+
+private:
+    std::mutex m_mutex;
+    Scenario m_scenario;
+    std::map<unsigned, std::unique_ptr<SimDisk>> m_disks;
+    FaultPlan m_faults;
+    HubScript m_hub;
+    CallLog m_log;
+    HandleTable m_handles;
+    std::set<void*> m_allocations;
+    HMODULE m_hubModule = nullptr;
+    std::vector<std::unique_ptr<ImportPatch>> m_patches;
+};
+
+Machine& TheMachine();
+
+// Runs one call with the machine held. Anything thrown (out of memory) makes
+// it answer `onFailure`.
+template <typename Result, typename Body>
+Result WithMachine(Result onFailure, Body body) {
+    try {
+        Machine& machine = TheMachine();
+        std::lock_guard<std::mutex> hold(machine.Mutex());
+        return body(machine);
+    } catch (...) {
+        return onFailure;
+    }
+}
+
+// Logs one call with the machine held.
+inline void Record(const std::string& line, bool succeeded = true) {
+    WithMachine(false, [&](Machine& machine) {
+        machine.Log().Add(line, succeeded);
+        return true;
+    });
+}
+
+// True when the handle is one the machine gave out. Asked before a call that
+// passes through, so that the real call runs without the machine held.
+inline bool OwnsHandle(HANDLE handle) {
+    return WithMachine(false, [&](Machine& machine) { return machine.Handles().Find(handle) != nullptr; });
+}
+
+// The same for a Win32 call: the body sets the error the caller will read,
+// which is set once the machine is released.
+template <typename Result, typename Body>
+Result Serve(Result onFailure, Body body) {
+    DWORD error = ERROR_NOT_ENOUGH_MEMORY;
+    const Result result = WithMachine(onFailure, [&](Machine& machine) {
+        error = NO_ERROR;
+        return body(machine, error);
+    });
+    ::SetLastError(error);
+    return result;
+}

@@ -1,0 +1,51 @@
+#include "requests.h"
+
+#include <winioctl.h>
+
+#include <iterator>
+
+#include "text.h"
+#include "vwin32.h"
+
+namespace {
+
+constexpr unsigned kDevices = TargetBit(Target::kVolume) | TargetBit(Target::kDisk);
+
+constexpr RequestInfo kRequests[] = {
+    {"CreateFileW", Request::kCreateFile, RequestKind::kCall, 0, kDevices | TargetBit(Target::kVwin32)},
+    {"IOCTL_STORAGE_GET_DEVICE_NUMBER", Request::kDeviceNumber, RequestKind::kStorageControl,
+     IOCTL_STORAGE_GET_DEVICE_NUMBER, kDevices},
+    {"IOCTL_DISK_GET_DRIVE_GEOMETRY_EX", Request::kGeometry, RequestKind::kStorageControl,
+     IOCTL_DISK_GET_DRIVE_GEOMETRY_EX, kDevices},
+    {"FSCTL_LOCK_VOLUME", Request::kLockVolume, RequestKind::kStorageControl, FSCTL_LOCK_VOLUME, kDevices},
+    {"FSCTL_UNLOCK_VOLUME", Request::kUnlockVolume, RequestKind::kStorageControl, FSCTL_UNLOCK_VOLUME, kDevices},
+    {"FSCTL_DISMOUNT_VOLUME", Request::kDismountVolume, RequestKind::kStorageControl, FSCTL_DISMOUNT_VOLUME,
+     kDevices},
+    {"IOCTL_DISK_UPDATE_PROPERTIES", Request::kUpdateProperties, RequestKind::kStorageControl,
+     IOCTL_DISK_UPDATE_PROPERTIES, kDevices},
+    {"SetFilePointer", Request::kSetFilePointer, RequestKind::kCall, 0, kDevices},
+    {"ReadFile", Request::kReadFile, RequestKind::kCall, 0, kDevices},
+    {"WriteFile", Request::kWriteFile, RequestKind::kCall, 0, kDevices},
+    {"VirtualAlloc", Request::kVirtualAlloc, RequestKind::kCall, 0, 0},
+    {"GetVersionExW", Request::kGetVersion, RequestKind::kCall, 0, 0},
+    {"GetVolumeInformationW", Request::kGetVolumeInformation, RequestKind::kCall, 0, 0},
+    {"vwin32:0x086F", Request::kVwin32DriveMap, RequestKind::kDosIoctl, kGetDriveMapInfo, 0},
+    {"vwin32:0x084B", Request::kVwin32Lock, RequestKind::kDosIoctl, kLockPhysicalVolume, 0},
+    {"vwin32:0x086B", Request::kVwin32Unlock, RequestKind::kDosIoctl, kUnlockPhysicalVolume, 0},
+};
+
+} // namespace
+
+const RequestInfo* FindRequest(const std::string& name) {
+    for (const RequestInfo& info : kRequests)
+        if (EqualsNoCase(name, info.name))
+            return &info;
+    return nullptr;
+}
+
+const RequestInfo* FindRequest(RequestKind kind, DWORD code) {
+    for (const RequestInfo& info : kRequests)
+        if (info.kind == kind && info.code == code)
+            return &info;
+    return nullptr;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dd_calls.h"
+#include "requests.h"
+
+// A machine as a scenario text describes it; see scenario_parser.h for the language.
+
+// The physical drive numbers a scenario may use.
+constexpr unsigned kMaxDiskNumber = 99;
+
+struct SystemVersion {
+    DWORD platformId = VER_PLATFORM_WIN32_NT;
+    DWORD major = 10;
+    DWORD minor = 0;
+    DWORD build = 19045;
+};
+
+struct DiskSpec {
+    std::uint32_t sectors = 0;    // in memory, when no image file is named
+    std::wstring imagePath;       // an existing image file that backs the disk
+    bool writeProtected = false;
+    std::optional<std::uint32_t> pullAfterWrites;
+    int line = 0;                 // where it was defined, for errors found when it is built
+};
+
+// What DDIdentify, DDSecureIdentify and DDChkSDCard answer for one drive
+// instead of what its card would give.
+struct HubAnswers {
+    std::optional<std::uint32_t> protectedSectors;
+    std::optional<std::uint32_t> heads;
+    std::optional<std::uint32_t> sectorsPerTrack;
+    std::optional<std::uint32_t> bytesPerSector;
+    std::optional<std::uint32_t> status;
+};
+
+struct DriveSpec {
+    unsigned disk = 0;
+    bool held = false; // another program keeps files open on it
+    bool sd = true;    // reported by DDEnumSDDrive
+    std::optional<std::uint8_t> biosUnit;
+    HubAnswers hub;
+};
+
+struct FailRule {
+    Request request = Request::kCreateFile;
+    Target target = Target::kAny;
+    std::uint32_t after = 0;           // the first calls that still succeed
+    std::optional<std::uint32_t> times; // then this many fail; none: all the rest
+};
+
+struct Scenario {
+    SystemVersion system;
+    std::map<unsigned, DiskSpec> disks;
+    std::map<wchar_t, DriveSpec> drives; // by upper-case letter
+    std::map<DDCall, std::vector<DDResult>> results;
+    std::optional<std::uint32_t> initHandle;
+    std::optional<std::uint32_t> mask;
+    std::set<std::string> missingProcs;
+    bool libraryMissing = false;
+    std::vector<FailRule> failures;
+    std::wstring logPath;
+};

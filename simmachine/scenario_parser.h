@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "scenario.h"
+
+// Reads a scenario: one statement a line, '#' starts a comment, numbers in
+// decimal or 0x hex.
+//   system nt|9x|win32s MAJOR MINOR BUILD
+//   disk N sectors COUNT | disk N file PATH | disk N write-protected | disk N pull-after-writes WRITES
+//   drive L disk N | drive L held | drive L not-sd | drive L bios-unit UNIT
+//   hub DDName results R... | hub DDInit handle H | hub mask M | hub missing DDName
+//   hub drive L [protected N] [heads N] [spt N] [bytes-per-sector N] [status N]
+//   library missing
+//   fail REQUEST [volume|disk|vwin32|any] [after N] [times M]
+//   log PATH
+// A disk or drive is defined before the lines that refer to it.
+// Returns 0, or the 1-based number of the first line not understood.
+int ParseScenario(const std::string& text, Scenario& scenario);

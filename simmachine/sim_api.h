@@ -1,0 +1,32 @@
+#pragma once
+
+#include <windows.h>
+
+// The test stand-in for the device manager library: its file name, and the
+// exports through which tests drive the simulated machine inside it (plain C,
+// cdecl, as the DD functions).
+
+constexpr wchar_t kHubLibraryName[] = L"CARDHUB.DLL";
+
+// Names the scenario file that a whole program under test runs against.
+constexpr wchar_t kScenarioVariable[] = L"CARDWELL_SIM_SCENARIO";
+
+extern "C" {
+// Resets the machine and loads a scenario text: 0, or the 1-based number of
+// the first bad line (nothing is loaded then), or -1 when out of memory.
+typedef int(__cdecl* SimLoadScenarioFn)(const char* text);
+// Routes a module's imports to the machine, and back. Both may be repeated.
+typedef int(__cdecl* SimInstallFn)(HMODULE module);
+typedef void(__cdecl* SimUninstallFn)();
+// Copies the call log, one line per call; returns the length it needs, and
+// ends it with a NUL when it fits.
+typedef int(__cdecl* SimGetLogFn)(char* buffer, int size);
+typedef void(__cdecl* SimClearLogFn)();
+// A disk's sectors, whatever the card's state; 0 or a Win32 error code.
+typedef int(__cdecl* SimReadDiskFn)(int disk, unsigned first, unsigned count, void* out);
+typedef int(__cdecl* SimWriteDiskFn)(int disk, unsigned first, unsigned count, const void* in);
+// Writes a disk's whole image into a file (UTF-8 path); 0 or a Win32 error code.
+typedef int(__cdecl* SimSaveDiskFn)(int disk, const char* path);
+// VirtualAlloc blocks served and not yet released.
+typedef int(__cdecl* SimOutstandingAllocationsFn)();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sim_api.h"
+#include "unique_module.h"
+
+// A test's hold on the simulated machine: loads CARDHUB.DLL from the test
+// program's own folder and installs the machine into the test program until
+// it is destroyed. One at a time per process.
+class SimMachine {
+public:
+    SimMachine() {
+        wchar_t own[MAX_PATH];
+        const DWORD length = ::GetModuleFileNameW(nullptr, own, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            throw std::runtime_error("the test program's path is unknown");
+        std::wstring path(own, length);
+        path.erase(path.find_last_of(L'\\') + 1);
+        m_hub.Reset(::LoadLibraryW((path + kHubLibraryName).c_str()));
+        if (!m_hub)
+            throw std::runtime_error("CARDHUB.DLL is not beside the test program");
+        Resolve(m_load, "SimLoadScenario");
+        Resolve(m_install, "SimInstall");
+        Resolve(m_uninstall, "SimUninstall");
+        Resolve(m_getLog, "SimGetLog");
+        Resolve(m_clearLog, "SimClearLog");
+        Resolve(m_readDisk, "SimReadDisk");
+        Resolve(m_writeDisk, "SimWriteDisk");
+        Resolve(m_saveDisk, "SimSaveDisk");
+        Resolve(m_outstanding, "SimOutstandingAllocations");
+        if (m_install(::GetModuleHandleW(nullptr)) != 0)
+            throw std::runtime_error("the machine cannot be installed");
+    }
+    SimMachine(const SimMachine&) = delete;
+    SimMachine& operator=(const SimMachine&) = delete;
+    // The imports are restored before the library is freed.
+    ~SimMachine() { m_uninstall(); }
+
+    // Throws std::invalid_argument naming the first bad line.
+    void Load(const std::string& scenario) {
+        const int line = TryLoad(scenario);
+        if (line == 0)
+            return;
+        std::istringstream lines(scenario);
+        std::string text;
+        for (int i = 0; i < line; ++i)
+            std::getline(lines, text);
+        throw std::invalid_argument("scenario line " + std::to_string(line) + " not understood: " + text);
+    }
+    // 0, or the number of the first bad line; the machine is unchanged then.
+    int TryLoad(const std::string& scenario) { return m_load(scenario.c_str()); }
+
+    std::vector<std::string> Log() const {
+        std::string text(static_cast<std::size_t>(m_getLog(nullptr, 0)) + 1, '\0');
+        text.resize(static_cast<std::size_t>(m_getLog(&text[0], static_cast<int>(text.size()))));
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    // The log lines that start with the prefix.
+    std::vector<std::string> Calls(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const std::string& line : Log())
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                found.push_back(line);
+        return found;
+    }
+    void ClearLog() { m_clearLog(); }
+
+    // 0 or a Win32 error code.
+    int ReadDisk(int disk, std::uint32_t first, std::uint32_t count, void* out) {
+        return m_readDisk(disk, first, count, out);
+    }
+    int WriteDisk(int disk, std::uint32_t first, std::uint32_t count, const void* in) {
+        return m_writeDisk(disk, first, count, in);
+    }
+    int SaveDisk(int disk, const std::string& path) { return m_saveDisk(disk, path.c_str()); }
+    int OutstandingAllocations() { return m_outstanding(); }
+
+    // The stand-in itself, for resolving its DD functions.
+    HMODULE Hub() const { return m_hub.Get(); }
+
+private:
+    template <typename Fn>
+    void Resolve(Fn& slot, const char* name) {
+        slot = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m_hub.Get(), name)));
+        if (!slot)
+            throw std::runtime_error(std::string("CARDHUB.DLL does not export ") + name);
+    }
+
+    UniqueModule m_hub;
+    SimLoadScenarioFn m_load = nullptr;
+    SimInstallFn m_install = nullptr;
+    SimUninstallFn m_uninstall = nullptr;
+    SimGetLogFn m_getLog = nullptr;
+    SimClearLogFn m_clearLog = nullptr;
+    SimReadDiskFn m_readDisk = nullptr;
+    SimWriteDiskFn m_writeDisk = nullptr;
+    SimSaveDiskFn m_saveDisk = nullptr;
+    SimOutstandingAllocationsFn m_outstanding = nullptr;
+};

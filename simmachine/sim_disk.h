@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "disk_store.h"
+
+// One card as the machine's devices see it: its sectors, its write-protect
+// switch, and when it is pulled from the reader.
+class SimDisk {
+public:
+    SimDisk(std::unique_ptr<DiskStore> store, bool writeProtected, std::optional<std::uint32_t> pullAfterWrites)
+        : m_store(std::move(store)), m_bWriteProtected(writeProtected), m_pullAfterWrites(pullAfterWrites) {}
+
+    std::uint32_t Sectors() const { return m_store->Sectors(); }
+    std::uint64_t Bytes() const { return std::uint64_t(Sectors()) * kSectorBytes; }
+    bool IsWriteProtected() const { return m_bWriteProtected; }
+    bool IsPulled() const { return m_pullAfterWrites && m_writes >= *m_pullAfterWrites; }
+    bool InRange(std::uint64_t first, std::uint64_t count) const { return count <= Sectors() && first <= Sectors() - count; }
+
+    // Transfers through the reader: NO_ERROR, ERROR_DEVICE_NOT_CONNECTED once
+    // pulled, ERROR_SECTOR_NOT_FOUND beyond the end, ERROR_WRITE_PROTECT.
+    DWORD Read(std::uint64_t first, std::uint64_t count, std::uint8_t* out);
+    DWORD Write(std::uint64_t first, std::uint64_t count, const std::uint8_t* in);
+
+    // The sectors themselves, whatever the card's state: for tests and the system's own reads.
+    DiskStore& Store() { return *m_store; }
+
+private:
+    std::unique_ptr<DiskStore> m_store;
+    bool m_bWriteProtected;
+    std::optional<std::uint32_t> m_pullAfterWrites;
+    std::uint32_t m_writes = 0;
+};

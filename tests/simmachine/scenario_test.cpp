@@ -1,0 +1,103 @@
+// The scenario language: what it accepts, and how a bad line is reported.
+#include "sim_fixture.h"
+#include "temp_folder.h"
+
+namespace {
+
+class ScenarioTest : public SimTest {};
+
+TEST_F(ScenarioTest, EveryStatementLoads) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_TRUE(WriteBytes(folder.File(L"c.img"), std::vector<std::uint8_t>(64 * 512)));
+    const std::string scenario =
+        "# a machine with two cards\r\n"
+        "system nt 5 1 2600           # comments after statements\r\n"
+        "disk 1 sectors 3862528\n"
+        "disk 2 file " + folder.FileText(L"c.img") + "\n"
+        "disk 1 write-protected\n"
+        "disk 1 pull-after-writes 5\n"
+        "  drive e disk 1\n"
+        "drive E held\n"
+        "drive E not-sd\n"
+        "drive E bios-unit 0x80\n"
+        "drive F disk 2\n"
+        "\n"
+        "hub DDIdentify results 0x1234 0\n"
+        "hub DDInit handle 0\n"
+        "hub drive E protected 40000 heads 128 spt 63 bytes-per-sector 1024 status 0x3\n"
+        "hub mask 0x10\n"
+        "hub missing DDReadPT\n"
+        "library missing\n"
+        "fail FSCTL_LOCK_VOLUME disk\n"
+        "fail VirtualAlloc after 2\n"
+        "fail CreateFileW vwin32 times 2 after 1\n"
+        "fail vwin32:0x084B\n"
+        "log " + folder.FileText(L"calls.log") + "\n";
+    EXPECT_EQ(m_sim.TryLoad(scenario), 0);
+    // The file-backed disk gets its size from the image.
+    EXPECT_EQ(DiskSize(Open(L"\\\\.\\PhysicalDrive2").Get()), 64u * 512);
+}
+
+TEST_F(ScenarioTest, ABadLineIsNamedAndNothingIsLoaded) {
+    m_sim.Load("system nt 5 1 2600\ndisk 1 sectors 100\ndrive E disk 1\n");
+    struct Case {
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        {"system nt 5 1", 1},
+        {"# comment\n\nsystem os2 1 0 0", 3},
+        {"system 9x 4 256 2222", 1}, // 9x packs the version into bytes
+        {"disk 1 sectors 0", 1},
+        {"disk 1 sectors 4294967296", 1},
+        {"disk 1 sectors 12abc", 1},
+        {"disk 100 sectors 10", 1},
+        {"disk 1 sectors 10\ndisk 1 sectors 10", 2},
+        {"disk 1 write-protected", 1}, // before the disk is defined
+        {"disk 1 sectors 10\ndisk 1 pull-after-writes", 2},
+        {"disk 1 sectors 0x10 # fine\ndrive E disk 2", 2},
+        {"disk 1 sectors 10\ndrive EE disk 1", 2},
+        {"disk 1 sectors 10\ndrive E disk 1\ndrive E sideways", 3},
+        {"disk 1 sectors 10\ndrive E held", 2},
+        {"disk 1 sectors 10\ndrive E disk 1\ndrive E bios-unit 0x100", 3},
+        {"hub DDFoo results 1", 1},
+        {"hub DDInit results", 1},
+        {"hub DDInit results 0x1G", 1},
+        {"hub DDIdentify handle 5", 1},
+        {"hub drive E heads 4", 1}, // no drive E yet
+        {"disk 1 sectors 10\ndrive E disk 1\nhub drive E bytes-per-sector 1000", 3},
+        {"disk 1 sectors 10\ndrive E disk 1\nhub drive E heads", 3},
+        {"disk 1 sectors 10\ndrive E disk 1\nhub drive E heads 0x10000", 3},
+        {"hub missing DDNothing", 1},
+        {"hub mask", 1},
+        {"fail NoSuchCall", 1},
+        {"fail VirtualAlloc volume", 1},    // not a device request
+        {"fail FSCTL_LOCK_VOLUME vwin32", 1},
+        {"fail WriteFile after", 1},
+        {"fail WriteFile times 0", 1},
+        {"fail WriteFile disk after 1 times 2 extra", 1},
+        {"fail WriteFile after 1 times 2 after 3", 1},
+        {"library present", 1},
+        {"log", 1},
+        {"log \\\\.\\PhysicalDrive0", 1},
+        {"disk 1 file Z:\\dev\\null", 1},   // the device trees Wine maps
+        {"disk 1 file /proc/self/mem", 1},
+        {"disk 1 file \\\\.\\PhysicalDrive0", 1},
+        {"disk 1 file \\\\server\\share\\card.img", 1},
+        {"system nt 5 1 2600\ndisk 1 file Z:\\nonexistent\\card.img", 2}, // found when the disk is built
+        {"reboot", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_sim.TryLoad(c.text), c.line) << c.text;
+
+    // The machine from before answers still, with its log.
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    ASSERT_TRUE(::GetVersionExW(&version));
+    EXPECT_EQ(version.dwMajorVersion, 5u);
+    EXPECT_TRUE(Open(L"\\\\.\\E:").IsValid());
+    EXPECT_THROW(m_sim.Load("disk 1 sectors 10\nbad"), std::invalid_argument);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The system as the machine presents it, and what it leaves to the real one.
+#include <windows.h>
+#include <shlobj.h>
+
+#include "sim_fixture.h"
+#include "temp_folder.h"
+
+namespace {
+
+class SystemTest : public SimTest {};
+
+// The compiler may keep an import's address in a register across calls in
+// one function; a call of its own reads the slot afresh.
+__attribute__((noinline)) DWORD MajorVersion() {
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    return ::GetVersionExW(&version) ? version.dwMajorVersion : 0;
+}
+
+TEST_F(SystemTest, VersionFollowsTheScenario) {
+    struct Case {
+        const char* system;
+        DWORD platform, major, minor, build;
+    };
+    const Case cases[] = {
+        {"", VER_PLATFORM_WIN32_NT, 10, 0, 19045},
+        {"system nt 5 1 2600", VER_PLATFORM_WIN32_NT, 5, 1, 2600},
+        // Windows 98 SE: the version again in the build number's high word.
+        {"system 9x 4 10 2222", VER_PLATFORM_WIN32_WINDOWS, 4, 10, 0x040A08AE},
+        {"system win32s 3 10 0", VER_PLATFORM_WIN32s, 3, 10, 0x030A0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        m_sim.Load(c.system);
+        OSVERSIONINFOEXW version = {};
+        version.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
+        ASSERT_TRUE(::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version)));
+        EXPECT_EQ(version.dwPlatformId, c.platform);
+        EXPECT_EQ(version.dwMajorVersion, c.major);
+        EXPECT_EQ(version.dwMinorVersion, c.minor);
+        EXPECT_EQ(version.dwBuildNumber, c.build);
+        version.dwOSVersionInfoSize = sizeof version;
+        EXPECT_TRUE(::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version)));
+        version.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW) - 4;
+        EXPECT_FALSE(::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&version)));
+        EXPECT_EQ(::GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+        const std::vector<std::string> expected = {"GetVersionExW", "GetVersionExW", "GetVersionExW -> fail"};
+        EXPECT_EQ(m_sim.Log(), expected);
+    }
+}
+
+TEST_F(SystemTest, InstallingTwiceIsOnceAndUninstallingRestores) {
+    m_sim.Load("system nt 5 1 2600");
+    const HMODULE self = ::GetModuleHandleW(nullptr);
+    const auto install = reinterpret_cast<SimInstallFn>(reinterpret_cast<void*>(::GetProcAddress(m_sim.Hub(), "SimInstall")));
+    const auto uninstall =
+        reinterpret_cast<SimUninstallFn>(reinterpret_cast<void*>(::GetProcAddress(m_sim.Hub(), "SimUninstall")));
+    ASSERT_TRUE(install && uninstall);
+    EXPECT_EQ(install(self), 0);
+    // The stand-in cannot route its own imports to itself.
+    EXPECT_NE(install(m_sim.Hub()), 0);
+    EXPECT_EQ(MajorVersion(), 5u);
+    uninstall();
+    EXPECT_NE(MajorVersion(), 5u); // Wine's own answer
+    uninstall();
+    EXPECT_EQ(install(self), 0);
+    EXPECT_EQ(MajorVersion(), 5u);
+    EXPECT_EQ(m_sim.Calls("GetVersionExW").size(), 2u);
+}
+
+TEST_F(SystemTest, OrdinaryFilesPassThroughUnlogged) {
+    m_sim.Load("disk 1 sectors 100\ndrive E disk 1");
+    TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const std::wstring path = folder.File(L"plain.bin");
+    {
+        UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file.IsValid());
+        const std::vector<std::uint8_t> data = Pattern(100, 1);
+        ASSERT_EQ(WriteAt(file.Get(), 0, data), NO_ERROR);
+        std::vector<std::uint8_t> back(100);
+        ASSERT_EQ(ReadAt(file.Get(), 0, back), NO_ERROR);
+        EXPECT_EQ(back, data);
+        // A long-path file name is a file, not a device.
+        UniqueHandle same(::CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_TRUE(same.IsValid());
+    }
+    EXPECT_EQ(::GetDriveTypeW(L"C:\\"), UINT(DRIVE_FIXED));
+    EXPECT_TRUE(m_sim.Log().empty());
+
+    EXPECT_EQ(::GetDriveTypeW(L"E:\\"), UINT(DRIVE_REMOVABLE));
+    EXPECT_EQ(m_sim.Log(), std::vector<std::string>{"GetDriveTypeW E:\\"});
+}
+
+TEST_F(SystemTest, ObservedCallsAreLogged) {
+    const UINT previous = ::SetErrorMode(SEM_FAILCRITICALERRORS);
+    ::SetErrorMode(previous);
+    ::SHChangeNotify(SHCNE_DRIVEADD, SHCNF_PATHW, L"E:\\", nullptr);
+    ::SHChangeNotify(SHCNE_MEDIAINSERTED, SHCNF_PATHA | SHCNF_FLUSH, "F:\\", nullptr);
+    UniqueModule kernel(::LoadLibraryExW(L"kernel32.dll", nullptr, 0));
+    EXPECT_TRUE(kernel);
+    const std::vector<std::string> expected = {
+        "SetErrorMode 0x1",
+        "SetErrorMode " + Hex(previous),
+        "SHChangeNotify 0x100 E:\\",
+        "SHChangeNotify 0x20 F:\\",
+        "LoadLibraryExW kernel32.dll flags=0x0",
+    };
+    EXPECT_EQ(m_sim.Log(), expected);
+}
+
+TEST_F(SystemTest, HandlesFromAnEarlierScenarioOnlyClose) {
+    m_sim.Load("disk 1 sectors 100\ndrive E disk 1");
+    UniqueHandle volume = Open(L"\\\\.\\E:");
+    ASSERT_TRUE(volume.IsValid());
+    m_sim.Load("disk 1 sectors 100\ndrive E disk 1");
+    EXPECT_EQ(Control(volume.Get(), FSCTL_LOCK_VOLUME), DWORD(ERROR_INVALID_HANDLE));
+    std::vector<std::uint8_t> sector(512);
+    EXPECT_EQ(ReadAt(volume.Get(), 0, sector), DWORD(ERROR_INVALID_HANDLE));
+    volume.Reset();
+    const std::vector<std::string> expected = {"DeviceIoControl volume:E FSCTL_LOCK_VOLUME -> fail",
+                                               "SetFilePointer volume:E offset=0 -> fail", "CloseHandle volume:E"};
+    EXPECT_EQ(m_sim.Log(), expected);
+}
+
+} // namespace
