@@ -13,7 +13,10 @@
 
 // A test's hold on the simulated machine: loads CARDHUB.DLL from the test
 // program's own folder and installs the machine into the test program until
-// it is destroyed. One at a time per process.
+// it is destroyed. One at a time per process. The compiler may keep an
+// import's address in a register within one function, so a function that
+// calls a system function both before and after the machine comes or goes
+// may miss the change: construct it before the code under test runs.
 class SimMachine {
 public:
     SimMachine() {
