@@ -1,3 +1,6 @@
+# Windows test programs run under Wine, through tools/wine/run (the emulator
+# that cmake/mingw-i686.cmake sets): the prefix, the server and the exit guard.
+
 # Any Windows program run through the runner makes the prefix if it is missing
 # and starts the wineserver if it is not running: Wine's own cmd will do.
 set(wine_start ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit)
@@ -14,3 +17,8 @@ add_custom_target(wine_prefix ALL DEPENDS ${WINE_PREFIX}/system.reg)
 # Starts the wineserver ahead of CTest, whose test discovery gives each program
 # only a few seconds: cmake --build --preset windows --target wine_server
 add_custom_target(wine_server COMMAND ${wine_start} DEPENDS ${WINE_PREFIX}/system.reg VERBATIM)
+
+# Every test program waits at exit for the threads it has started to finish
+# starting, which Wine needs (tools/wine/thread_start_guard.cpp).
+target_sources(gtest INTERFACE ${PROJECT_SOURCE_DIR}/tools/wine/thread_start_guard.cpp)
+target_link_libraries(gtest INTERFACE win32util)
