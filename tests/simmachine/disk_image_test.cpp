@@ -9,17 +9,18 @@ namespace {
 
 class DiskImageTest : public SimTest {
 protected:
-    static std::uint64_t PrivateBytes() {
-        PROCESS_MEMORY_COUNTERS_EX counters = {};
+    // The memory committed to the process (Wine reports no private bytes).
+    static std::uint64_t CommittedBytes() {
+        PROCESS_MEMORY_COUNTERS counters = {};
         counters.cb = sizeof counters;
-        EXPECT_TRUE(::GetProcessMemoryInfo(::GetCurrentProcess(),
-                                           reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters));
-        return counters.PrivateUsage;
+        EXPECT_TRUE(::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters));
+        EXPECT_NE(counters.PagefileUsage, 0u);
+        return counters.PagefileUsage;
     }
 };
 
 TEST_F(DiskImageTest, TheLargestCardCostsOnlyWhatIsWritten) {
-    const std::uint64_t before = PrivateBytes();
+    const std::uint64_t before = CommittedBytes();
     m_sim.Load("disk 1 sectors 4294967295\ndrive E disk 1\n");
     const UniqueHandle disk = Open(L"\\\\.\\PhysicalDrive1");
     EXPECT_EQ(DiskSize(disk.Get()), 4294967295ull * 512);
@@ -36,7 +37,7 @@ TEST_F(DiskImageTest, TheLargestCardCostsOnlyWhatIsWritten) {
     std::vector<std::uint8_t> unwritten(64 * 512, 0xEE);
     ASSERT_EQ(m_sim.ReadDisk(1, 0x40000000, 64, unwritten.data()), 0);
     EXPECT_EQ(unwritten, std::vector<std::uint8_t>(64 * 512, 0));
-    EXPECT_LT(PrivateBytes() - before, 8u << 20);
+    EXPECT_LT(CommittedBytes() - before, 8u << 20);
 }
 
 TEST_F(DiskImageTest, AnImageFileBacksTheDisk) {

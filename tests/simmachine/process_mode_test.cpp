@@ -10,7 +10,7 @@
 namespace {
 
 constexpr DWORD kTimeoutMs = 60000;
-constexpr int kRanThrough = 601; // the host's last step: Windows 7's version, from the scenario
+constexpr int kRanThrough = 502; // the host's last step: the version the scenario gives, not Wine's
 
 // Runs the host program beside this test program with the variable set; its exit code.
 DWORD RunHost(const std::wstring& scenarioPath) {
@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(WriteBytes(m_folder.File(L"card.img"), std::vector<std::uint8_t>(64 * 512)));
     }
     std::string Scenario(const std::string& extra = "") const {
-        return "system nt 6 1 7601\ndisk 1 file " + m_folder.FileText(L"card.img") +
+        return "system nt 5 2 3790\ndisk 1 file " + m_folder.FileText(L"card.img") +
                "\ndrive E disk 1\nlog " + m_folder.FileText(L"calls.log") + "\n" + extra;
     }
     std::wstring WriteScenario(const std::string& text) const {
