@@ -10,6 +10,16 @@
 
 namespace {
 
+// The card's volume as a system that reads its boot sector would report it.
+bool Identify(RecordingDrive& drive, VolumeIdentity& identity) {
+    return IdentifyFatVolume(
+        [&](std::uint32_t sector, std::uint8_t* buffer) {
+            drive.ReadSectors(buffer, sector, 1);
+            return true;
+        },
+        identity);
+}
+
 TEST(VolumeIdentity, FormattedCardsReportTheirSerialAndSystem) {
     struct Case {
         std::uint32_t total;
@@ -19,16 +29,17 @@ TEST(VolumeIdentity, FormattedCardsReportTheirSerialAndSystem) {
         RecordingDrive drive(MakeCard(c.total));
         FixedSerial serial(0xA1B2C3D4);
         FormatDrive(drive, false, nullptr, &serial);
-        EXPECT_TRUE(drive.CheckVolume(0, nullptr)) << c.total;
-        EXPECT_TRUE(drive.CheckVolume(0xA1B2C3D4, c.system)) << c.total;
-        EXPECT_FALSE(drive.CheckVolume(0xA1B2C3D5, c.system)) << c.total;
-        EXPECT_FALSE(drive.CheckVolume(0, c.system[3] ? L"FAT" : L"FAT32")) << c.total;
+        VolumeIdentity identity;
+        ASSERT_TRUE(Identify(drive, identity)) << c.total;
+        EXPECT_EQ(identity.serialNumber, 0xA1B2C3D4u) << c.total;
+        EXPECT_EQ(identity.fileSystemName, c.system) << c.total;
     }
 }
 
 TEST(VolumeIdentity, BlankOrDamagedMediaHoldNoVolume) {
+    VolumeIdentity identity;
     RecordingDrive blank(MakeCard(30000));
-    EXPECT_FALSE(blank.CheckVolume(0, nullptr));
+    EXPECT_FALSE(Identify(blank, identity));
 
     RecordingDrive damaged(MakeCard(30000, 0, 4, 16));
     FormatDrive(damaged, false, nullptr);
@@ -36,8 +47,22 @@ TEST(VolumeIdentity, BlankOrDamagedMediaHoldNoVolume) {
     damaged.ReadSectors(boot, 57, 1);
     boot[0x1FE] = 0;
     damaged.WriteSectors(boot, 57, 1);
-    EXPECT_FALSE(damaged.CheckVolume(0, nullptr));
+    EXPECT_FALSE(Identify(damaged, identity));
 }
+
+#ifndef _WIN32
+// Without a system that mounts cards, a drive's volume check reads the card.
+TEST(VolumeIdentity, NativeVolumeCheckReadsTheCard) {
+    RecordingDrive drive(MakeCard(7744512));
+    EXPECT_FALSE(drive.CheckVolume(0, nullptr));
+    FixedSerial serial(0x0BADCAFE);
+    FormatDrive(drive, false, nullptr, &serial);
+    EXPECT_TRUE(drive.CheckVolume(0, nullptr));
+    EXPECT_TRUE(drive.CheckVolume(0x0BADCAFE, L"FAT32"));
+    EXPECT_FALSE(drive.CheckVolume(0x0BADCAFF, L"FAT32"));
+    EXPECT_FALSE(drive.CheckVolume(0, L"FAT"));
+}
+#endif
 
 TEST(VolumeIdentity, AVolumeWithoutPartitionTable) {
     FixedSerial serial(0x01020304);
