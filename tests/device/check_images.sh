@@ -10,7 +10,7 @@ for name in "$@"; do
     image=$dir/$name
     [ -f "$image" ] || { echo "$name: not written"; exit 1; }
     start=$(od -An -t u4 -j 454 -N 4 "$image" | tr -d ' ')
-    dd if="$image" of="$part" bs=512 skip="$start" conv=sparse status=none
+    dd if="$image" of="$part" bs=1M iflag=skip_bytes skip=$((start * 512)) conv=sparse status=none
     echo "== $name (partition at sector $start)"
     fsck.fat -n "$part"
 done
