@@ -64,11 +64,18 @@ void CWinApp::InitFrameworkState(HINSTANCE instance) {
     }
 }
 
-int AfxWinMain(HINSTANCE instance) {
+BOOL AfxWinInit(HINSTANCE instance) {
     CWinApp* app = AfxGetApp();
     if (!app)
-        return -1;
+        return FALSE;
     app->InitFrameworkState(instance);
+    return TRUE;
+}
+
+int AfxWinMain(HINSTANCE instance) {
+    if (!AfxWinInit(instance))
+        return -1;
+    CWinApp* app = AfxGetApp();
     if (!app->InitInstance())
         return app->ExitInstance();
     return app->Run();

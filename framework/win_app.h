@@ -45,7 +45,7 @@ public:
     CWnd* m_pMainWnd = nullptr;
 
 private:
-    friend int AfxWinMain(HINSTANCE instance);
+    friend BOOL AfxWinInit(HINSTANCE instance);
     void InitFrameworkState(HINSTANCE instance);
 
     AppHelpType m_eHelpType = afxWinHelp;
@@ -54,6 +54,10 @@ private:
 
 // The one application object.
 CWinApp* AfxGetApp();
+
+// Ties the application object to a module: its handle, name, help path and
+// the process's arguments. Start-up calls it; a test calls it for its own module.
+BOOL AfxWinInit(HINSTANCE instance);
 
 // The program's start-up, called from its entry point.
 int AfxWinMain(HINSTANCE instance);

@@ -1,0 +1,175 @@
+// The silent format as shipped: Cardwell.exe /s X: against a simulated machine,
+// judged by its exit code, the call log and the card images.
+#include <cstdlib>
+
+#include "cardwell_fixture.h"
+#include "program_run.h"
+
+namespace {
+
+// What a run leaves on the card in E:.
+enum class CardAfter {
+    kFormatted,
+    kUntouched,
+    kNeverReached, // the library was never loaded: no log either
+};
+
+struct ExitCase {
+    const char* name;
+    const char* system;
+    const char* lines;
+    const wchar_t* arguments;
+    DWORD code;
+    CardAfter card;
+};
+
+const ExitCase kExitCases[] = {
+    {"VolumeUnreadableAfterwards", "nt 10 0 19045", "fail GetVolumeInformationW\n", L"/s e:", 1, CardAfter::kFormatted},
+    {"NoDriveNamed", "nt 10 0 19045", "", L"/s", 128, CardAfter::kNeverReached},
+    {"CardCheckFails", "nt 10 0 19045", "hub DDChkSDCard results 0x1200\n", L"/s e:", 128, CardAfter::kUntouched},
+    {"WriteProtected", "nt 10 0 19045", "disk 1 write-protected\n", L"/s e:", 129, CardAfter::kUntouched},
+    {"NoDriveObjectOnNt4", "nt 4 0 1381", "", L"/s e:", 130, CardAfter::kUntouched},
+    {"LockRefused", "nt 10 0 19045", "drive E held\n", L"/s e:", 131, CardAfter::kUntouched},
+};
+
+class SilentExitTest : public CardwellTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(SilentExitTest, ExitCodeAndCard) {
+    const ExitCase& c = GetParam();
+    const CardImage card = Card(L"card.img");
+    const std::uint64_t before = card.Digest();
+    ASSERT_NE(before, 0u);
+
+    EXPECT_EQ(RunCardwell(c.arguments, Scenario(CardIn('E', 1, card) + c.lines, c.system)), c.code);
+
+    switch (c.card) {
+    case CardAfter::kFormatted:
+        EXPECT_NE(card.Digest(), before);
+        EXPECT_FALSE(Calls("WriteFile disk:1").empty());
+        break;
+    case CardAfter::kUntouched:
+        EXPECT_EQ(card.Digest(), before);
+        EXPECT_TRUE(LogWritten());
+        EXPECT_TRUE(NothingWritten());
+        break;
+    case CardAfter::kNeverReached:
+        EXPECT_EQ(card.Digest(), before);
+        EXPECT_FALSE(LogWritten());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Silent, SilentExitTest, ::testing::ValuesIn(kExitCases),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+// Two cards: D: holds disk 2, E: disk 1.
+struct ArgumentCase {
+    const char* name;
+    const wchar_t* arguments;
+    DWORD code;
+    char formatted; // the drive whose card was formatted, or 0 for none
+};
+
+const ArgumentCase kArgumentCases[] = {
+    {"UpperCaseSwitch", L"/S e:", 0, 'E'},
+    {"DriveBeforeSwitch", L"e: /s", 0, 'E'},
+    {"UpperCaseDrive", L"/s E:", 0, 'E'},
+    {"LastDriveWins", L"/s d: e:", 0, 'E'},
+    {"LastDriveWinsEitherWay", L"/s e: d:", 0, 'D'},
+    {"RootPathIgnored", L"/s d: e:\\", 0, 'D'},
+    {"DoubledLetterIgnored", L"/s d: ee", 0, 'D'},
+    {"DigitDriveIgnored", L"/s d: 1:", 0, 'D'},
+    {"OnlyMalformedDrives", L"/s e:\\ ee 1:", 128, 0},
+};
+
+class SilentArgumentsTest : public CardwellTest, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(SilentArgumentsTest, FormatsTheNamedCardOnly) {
+    const ArgumentCase& c = GetParam();
+    struct Slot {
+        char letter;
+        int disk;
+        CardImage image;
+        std::uint64_t before;
+    };
+    Slot slots[] = {{'D', 2, Card(L"d.img"), 0}, {'E', 1, Card(L"e.img"), 0}};
+    std::string lines;
+    for (Slot& slot : slots) {
+        slot.before = slot.image.Digest();
+        ASSERT_NE(slot.before, 0u);
+        lines += CardIn(slot.letter, slot.disk, slot.image);
+    }
+
+    EXPECT_EQ(RunCardwell(c.arguments, Scenario(lines)), c.code);
+
+    EXPECT_EQ(LogWritten(), c.formatted != 0);
+    for (const Slot& slot : slots) {
+        const bool formatted = slot.letter == c.formatted;
+        EXPECT_EQ(slot.image.Digest() != slot.before, formatted) << slot.letter << ':';
+        EXPECT_EQ(Calls("WriteFile disk:" + std::to_string(slot.disk)).empty(), !formatted) << slot.letter << ':';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Silent, SilentArgumentsTest, ::testing::ValuesIn(kArgumentCases),
+                         [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+class SilentFormatTest : public CardwellTest {};
+
+TEST_F(SilentFormatTest, A2GBCardIsFormattedAndLeftForTheFsckStep) {
+    const char* out = std::getenv("CARDWELL_FORMAT_OUT");
+    ASSERT_NE(out, nullptr) << "CARDWELL_FORMAT_OUT names the folder for the images";
+    const CardImage card(Widen(out) + L"\\silent-2gb.img");
+    ASSERT_TRUE(card.Create(kCard2GB));
+
+    EXPECT_EQ(RunCardwell(L"/s e:", Scenario(CardIn('E', 1, card))), 0u);
+    // The layout's 640 sectors through the physical drive, 64 at a time, then the volume read back.
+    EXPECT_EQ(Calls("WriteFile disk:1").size(), 10u);
+    EXPECT_EQ(Calls("GetVolumeInformationW E:\\").size(), 1u);
+}
+
+TEST_F(SilentFormatTest, WithoutTheLibraryBesideItNothingIsTouched) {
+    const TempFolder alone;
+    ASSERT_TRUE(alone.IsValid());
+    const std::wstring program = alone.File(L"Cardwell.exe");
+    ASSERT_TRUE(::CopyFileW((OwnFolder() + L"Cardwell.exe").c_str(), program.c_str(), TRUE));
+    const CardImage card = Card(L"card.img");
+    const std::uint64_t before = card.Digest();
+
+    EXPECT_EQ(RunProgram(program, L"/s e:", Scenario(CardIn('E', 1, card))), 130u);
+    EXPECT_FALSE(LogWritten());
+    EXPECT_EQ(card.Digest(), before);
+}
+
+// Four chunks of 64 sectors make this card's layout.
+constexpr std::uint32_t kFourChunkCard = 524288;
+constexpr std::uint32_t kChunkBytes = 64 * CardImage::kSectorBytes;
+
+// Where the volume serial of the FAT16 boot record sits: the partition's first
+// sector comes from the partition table.
+std::size_t SerialOffset(const std::vector<std::uint8_t>& card) {
+    const std::uint32_t first = card[454] | card[455] << 8 | card[456] << 16 | std::uint32_t(card[457]) << 24;
+    return std::size_t(first) * CardImage::kSectorBytes + 39;
+}
+
+TEST_F(SilentFormatTest, ACardPulledPartWayKeepsTheChunksWrittenBeforeAndNothingAfter) {
+    const CardImage reference = Card(L"reference.img", kFourChunkCard);
+    ASSERT_EQ(RunCardwell(L"/s e:", Scenario(CardIn('E', 1, reference))), 0u);
+    ASSERT_EQ(Calls("WriteFile disk:1").size(), 4u);
+
+    const CardImage card = Card(L"card.img", kFourChunkCard);
+    const std::uint64_t rest = card.Digest(3 * kChunkBytes);
+    EXPECT_EQ(RunCardwell(L"/s e:", Scenario(CardIn('E', 1, card) + "disk 1 pull-after-writes 3\n")), 130u);
+    EXPECT_EQ(Calls("WriteFile disk:1").size(), 4u); // the fourth fails
+
+    EXPECT_EQ(card.Digest(3 * kChunkBytes), rest);
+    const std::vector<std::uint8_t> written = card.Read(0, 3 * kChunkBytes);
+    std::vector<std::uint8_t> expected = reference.Read(0, 3 * kChunkBytes);
+    ASSERT_EQ(written.size(), expected.size());
+    // The serial comes from the clock: the reference takes the card's own.
+    const std::size_t serial = SerialOffset(expected);
+    ASSERT_LE(serial + 4, expected.size());
+    std::copy(written.begin() + serial, written.begin() + serial + 4, expected.begin() + serial);
+    EXPECT_TRUE(written == expected) << "the first three chunks differ from a whole format's";
+}
+
+} // namespace
