@@ -2,8 +2,7 @@
 
 #include <cwctype>
 
-const char kInstanceMutexName[] = "ZEVORAN SD Memory Card Format ";
-const char kWindowMappingName[] = "ZEVORAN SD Memory Card Format(HWND) ";
+#include "instance_names.h"
 
 namespace {
 

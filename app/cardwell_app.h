@@ -30,8 +30,3 @@ private:
     // Marks this instance as running for the whole life of the process.
     UniqueHandle m_instanceMutex;
 };
-
-// Names of the kernel objects that tie the instances together (the blank at
-// the end belongs to the names).
-extern const char kInstanceMutexName[];
-extern const char kWindowMappingName[];

@@ -1,6 +1,6 @@
 #include "running_instance.h"
 
-#include "cardwell_app.h"
+#include "instance_names.h"
 #include "text.h"
 
 namespace {

@@ -1,0 +1,7 @@
+#pragma once
+
+// Names of the kernel objects that tie the formatter's instances together (the
+// blank at the end belongs to the names): a mutex held by the running instance
+// and a 4-byte mapping in which its dialog publishes its window handle.
+extern const char kInstanceMutexName[];
+extern const char kWindowMappingName[];
