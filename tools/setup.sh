@@ -8,8 +8,9 @@ packages=(
     cmake make gcc g++ googletest libgtest-dev libbenchmark-dev
     # checking formatted images
     dosfstools mtools
-    # Windows build: mingw-w64 for i686; GoogleTest needs the posix thread model
-    g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
+    # Windows build: mingw-w64 for i686; the shipped binaries take the win32
+    # thread model, the test programs the posix one that GoogleTest needs
+    g++-mingw-w64-i686 g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
     # running it: Wine with 32-bit support; an X server for screenshots
     wine wine32:i386 xvfb
 )

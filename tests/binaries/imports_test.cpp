@@ -1,0 +1,109 @@
+// The shipped binaries load on Windows 2000: every function they import is on
+// the list of known imports and no newer than that release.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "known_imports.h"
+#include "pe_imports.h"
+
+namespace {
+
+std::string OwnFolder() {
+    char path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::vector<std::uint8_t> ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// One line per import that would keep the binary from loading on Windows 2000.
+std::vector<std::string> ImportProblems(const std::string& path) {
+    std::vector<ImportedFunction> imports;
+    std::string error;
+    if (!ReadImports(ReadWhole(path), imports, error))
+        return {path + ": " + error};
+    if (imports.empty())
+        return {path + ": imports nothing, which no linked program does"};
+    std::vector<std::string> problems;
+    for (const ImportedFunction& import : imports) {
+        if (import.name.empty()) {
+            problems.push_back(import.dll + " ordinal " + std::to_string(import.ordinal) +
+                               ": imported by number, which differs between releases");
+            continue;
+        }
+        const KnownImport* known = FindKnownImport(import.dll, import.name);
+        if (!known)
+            problems.push_back(import.name + " (" + import.dll +
+                               "): not on the list of known imports, tests/binaries/known_imports.cpp");
+        else if (known->since > WindowsRelease::k2000)
+            problems.push_back(import.name + " (" + import.dll + "): needs " + ReleaseName(known->since));
+    }
+    return problems;
+}
+
+// The file names the shipped build lists beside its binaries.
+std::vector<std::string> ShippedBinaries() {
+    std::ifstream list(OwnFolder() + "shipped.txt");
+    std::vector<std::string> names;
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty())
+            names.push_back(line);
+    return names;
+}
+
+TEST(ShippedImports, EveryImportIsKnownAndInWindows2000) {
+    const std::vector<std::string> shipped = ShippedBinaries();
+    ASSERT_NE(std::find(shipped.begin(), shipped.end(), "Cardwell.exe"), shipped.end())
+        << "shipped.txt is missing or lacks the formatter";
+    for (const std::string& name : shipped)
+        for (const std::string& problem : ImportProblems(OwnFolder() + name))
+            ADD_FAILURE() << name << " imports " << problem;
+}
+
+// This test program carries the posix thread runtime, whose imports the check must name.
+TEST(ShippedImports, CheckNamesTheImportsOfThePosixThreadRuntime) {
+    char self[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const std::vector<std::string> problems = ImportProblems(std::string(self, length));
+    const auto names = [&](const char* text) {
+        for (const std::string& problem : problems)
+            if (problem.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(names("GetTickCount64 (KERNEL32.dll): needs Windows Vista"));
+    EXPECT_TRUE(names("AddVectoredExceptionHandler (KERNEL32.dll): needs Windows XP"));
+}
+
+TEST(ShippedImports, ReaderRefusesWhatIsNoPeFile) {
+    char self[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const std::vector<std::uint8_t> whole = ReadWhole(std::string(self, length));
+    ASSERT_GT(whole.size(), 4096u);
+
+    const std::vector<std::vector<std::uint8_t>> broken = {
+        {},
+        {'M', 'Z'},
+        std::vector<std::uint8_t>(whole.begin(), whole.begin() + 1024), // headers without sections
+        std::vector<std::uint8_t>(512, 0),
+    };
+    for (const std::vector<std::uint8_t>& bytes : broken) {
+        std::vector<ImportedFunction> imports;
+        std::string error;
+        EXPECT_FALSE(ReadImports(bytes, imports, error)) << bytes.size();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+} // namespace
