@@ -27,10 +27,10 @@ std::uint32_t ComposeErrorCode(const ErrorObject& error) {
     return (((origin << 8) | location) << 16) | static_cast<std::uint32_t>(error.Code());
 }
 
-void ErrorObject::ReportError() const {
+void ReportError(const ErrorObject& error) {
     const std::wstring format = LoadResourceString(IDS_ERR_UNEXPECTED);
     wchar_t text[256];
-    std::swprintf(text, sizeof text / sizeof text[0], format.c_str(), ComposeErrorCode(*this));
+    std::swprintf(text, sizeof text / sizeof text[0], format.c_str(), ComposeErrorCode(error));
     if (CWinApp* app = AfxGetApp())
         app->DoMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     else

@@ -16,3 +16,6 @@ int ShowMessage(HWND owner, UINT id, UINT style);
 
 // The number the generic error message shows for an error.
 std::uint32_t ComposeErrorCode(const ErrorObject& error);
+
+// Shows the generic error message with the error's number.
+void ReportError(const ErrorObject& error);

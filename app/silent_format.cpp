@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "cardwell_app.h"
+#include "create_drive.h"
 #include "dd_functions.h"
 #include "format_drive.h"
+#include "mounted_volume.h"
 #include "sd_device_manager.h"
 #include "sd_drive.h"
 
@@ -40,7 +42,7 @@ int FormatSilently(const std::wstring& drive) {
             manager.Finalize();
             return kSilentWriteProtected;
         }
-        std::unique_ptr<SDDrive> card = manager.CreateDrive(driveNumber);
+        std::unique_ptr<SDDrive> card = CreateDrive(manager, driveNumber);
         if (!card) {
             manager.Finalize();
             return kSilentFailed;
@@ -59,12 +61,8 @@ int FormatSilently(const std::wstring& drive) {
         ::SHChangeNotify(SHCNE_DRIVEREMOVED, SHCNF_PATHW, root.c_str(), nullptr);
         ::SHChangeNotify(SHCNE_DRIVEADD, SHCNF_PATHW, root.c_str(), nullptr);
 
-        DWORD serial = 0, maxComponent = 0, flags = 0;
-        wchar_t fileSystem[100];
-        ::SetErrorMode(SEM_FAILCRITICALERRORS);
-        const BOOL readable = ::GetVolumeInformationW(root.c_str(), nullptr, 0, &serial, &maxComponent,
-                                                      &flags, fileSystem, 100);
-        ::SetErrorMode(0);
+        VolumeIdentity volume;
+        const bool readable = QueryMountedVolume(drive[0], volume);
         manager.Finalize();
         return readable ? kSilentFormatted : kSilentVolumeUnreadable;
     } catch (...) {

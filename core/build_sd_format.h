@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "card_limits.h"
 #include "sd_card_info.h"
 #include "sd_format_layout.h"
 #include "volume_serial.h"
@@ -53,7 +54,8 @@ protected:
     std::uint8_t* Cursor() { return m_pImage.get() + m_nCursor; }
     void Advance(std::size_t bytes) { m_nCursor += bytes; }
 
-    const SDCardInfo& m_card;
+    // A copy: the card's record may not outlive the builder.
+    const SDCardInfo m_card;
     SDFormatLayout m_layout;
 
 private:
@@ -98,9 +100,6 @@ protected:
     void WriteFAT() override;
     void WriteBootRecord() override;
 };
-
-// The largest user area the FAT12/FAT16 builder takes.
-constexpr std::uint32_t kMaxFat16CardSectors = 4153344;
 
 // The builder the format run uses for this card.
 std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card,

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "build_sd_format.h"
+#include "ceil_div.h"
 #include "le_bytes.h"
 
 namespace {
@@ -24,7 +25,6 @@ constexpr CapacityRow kCapacityRows[] = {
 
 constexpr std::uint32_t kRootEntries = 512;
 constexpr std::uint32_t kDirEntryBytes = 32;
-constexpr std::uint32_t kMinFat16Clusters = 4085;
 
 const CapacityRow& RowFor(std::uint64_t capacity) {
     for (const CapacityRow& row : kCapacityRows)
@@ -32,8 +32,6 @@ const CapacityRow& RowFor(std::uint64_t capacity) {
             return row;
     return kCapacityRows[sizeof kCapacityRows / sizeof kCapacityRows[0] - 1];
 }
-
-std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
 std::uint8_t Fat16PartitionType(std::uint32_t partitionSize) {
     if (partitionSize < 32680)
@@ -73,18 +71,19 @@ void BuildSDFormatFAT16::CalcParameters() {
     m_layout.totalSectors = m_card.totalSectors;
     m_layout.extraImageSectors = 0;
 
-    // The cluster count decides the FAT type, as every FAT driver reads it.
-    const bool fat12 = m_layout.totalSectors / m_layout.sectorsPerCluster < kMinFat16Clusters;
-    IterateFatSize(fat12 ? 12 : 16);
+    // The cluster count decides the FAT type as drivers read it: FAT16 only
+    // when its layout holds clusters enough for every driver to agree.
+    IterateFatSize(16);
     m_layout.partitionSize = m_layout.totalSectors - m_layout.partitionStart;
-    if (m_layout.fatBits == 16 && m_layout.ClusterCount() < kMinFat16Clusters) {
+    if (m_layout.ClusterCount() < kMinFat16Clusters) {
         IterateFatSize(12);
         m_layout.partitionSize = m_layout.totalSectors - m_layout.partitionStart;
-        if (m_layout.ClusterCount() >= kMinFat16Clusters) {
-            // Neither type fits: end the partition early at the largest FAT12 volume.
-            m_layout.maxCluster = kMinFat16Clusters;
+        if (m_layout.ClusterCount() > kMaxFat12Clusters) {
+            // Neither type fits: end the partition early at the largest FAT12
+            // volume, one sector short of another cluster.
+            m_layout.maxCluster = kMaxFat12Clusters + 1;
             m_layout.partitionSize =
-                m_layout.systemArea + kMinFat16Clusters * m_layout.sectorsPerCluster - 1;
+                m_layout.systemArea + (kMaxFat12Clusters + 1) * m_layout.sectorsPerCluster - 1;
         }
     }
     m_layout.partitionType = Fat16PartitionType(m_layout.partitionSize);

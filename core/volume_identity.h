@@ -8,6 +8,11 @@
 struct VolumeIdentity {
     std::uint32_t serialNumber = 0;
     std::wstring fileSystemName; // L"FAT" or L"FAT32"
+
+    // A serial number of 0 and a null name match any.
+    bool Matches(std::uint32_t serial, const wchar_t* name) const {
+        return (!name || fileSystemName == name) && (serial == 0 || serial == serialNumber);
+    }
 };
 
 // Reads one 512-byte sector of the medium; false if it cannot.

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "dd_functions.h"
 #include "sd_card_info.h"
 #include "unique_module.h"
-
-class SDDrive;
 
 // Binds the device manager library and turns every nonzero DD result into a
 // thrown ErrorObject (origin 0, the call's location, the result as code).
@@ -38,10 +35,6 @@ public:
     void ReadPT(void* buffer, std::uint32_t count, std::uint32_t firstSector, std::uint32_t handle);
     void WritePT(const void* buffer, std::uint32_t count, std::uint32_t firstSector,
                  std::uint32_t handle);
-
-    // A drive object of the variant for the running system, or null when the
-    // system is not supported. The caller owns it; this object must outlive it.
-    std::unique_ptr<SDDrive> CreateDrive(int driveNumber);
 
 private:
     UniqueModule m_module;

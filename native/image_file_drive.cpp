@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+#include "sector.h"
 
-constexpr std::uint32_t kSectorBytes = 512;
+namespace {
 
 // pread and pwrite may move fewer bytes than asked.
 template <typename Transfer, typename Byte>
@@ -27,7 +27,7 @@ bool TransferAll(Transfer transfer, int fd, Byte* data, std::size_t size, off_t 
 
 ImageFileDrive::ImageFileDrive(const std::string& path, std::uint16_t heads,
                                std::uint16_t sectorsPerTrack, std::uint32_t protectedSectors)
-    : SDDrive(nullptr, 0), m_file(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    : SDDrive(0), m_file(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
     struct stat st;
     if (!m_file.IsValid() || ::fstat(m_file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw ErrorObject(kOriginCore, kLocImageOpen, kErrOpenDevice);

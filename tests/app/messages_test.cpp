@@ -72,7 +72,7 @@ TEST_F(MessageBoxTest, ShowMessageShowsTheStringUnderTheProductName) {
 }
 
 TEST_F(MessageBoxTest, ReportErrorShowsTheCodeUnderTheProgramName) {
-    ErrorObject(32, 726, 0xFF05).ReportError();
+    ReportError(ErrorObject(32, 726, 0xFF05));
     ASSERT_EQ(m_catcher.Boxes().size(), 1u);
     const MessageBoxCatcher::Box& box = m_catcher.Boxes().front();
     EXPECT_EQ(box.caption, kProgramName);

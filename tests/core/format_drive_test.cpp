@@ -96,6 +96,22 @@ TEST(FormatDrive, ShortChunksAndTheAlignmentWrite) {
     }
 }
 
+// FAT32 with 16 KiB clusters: an image of 16,416 sectors, which ends half a
+// chunk past a chunk boundary.
+TEST(FormatDrive, Fat32SmallClusterImageTakesTheAlignmentWrite) {
+    RecordingDrive drive(MakeCard(4153345));
+    RecordingProgress progress;
+    FormatDrive(drive, true, &progress);
+    const std::size_t imageWrites = 16416 / 64 + 1;
+    ExpectChunks(WritesOf(drive, 0, imageWrites), 0, 16416);
+    const Writes alignment = {{16416, 32}};
+    EXPECT_EQ(WritesOf(drive, imageWrites, imageWrites + 1), alignment);
+    EXPECT_EQ(drive.Writes()[imageWrites].firstByte, 0xFF);
+    ExpectChunks(WritesOf(drive, imageWrites + 1), 16448, 4153345);
+    EXPECT_EQ(progress.calls, Concat({{"range 4153345", "0"}, Positions(0, 16416), {"16416"},
+                                      Positions(16448, 4153345), {"4153345"}}));
+}
+
 TEST(FormatDrive, WithoutProgressTheWritesAreTheSame) {
     for (bool full : {false, true}) {
         RecordingDrive withBar(MakeCard(30000, 0, 4, 16)), without(MakeCard(30000, 0, 4, 16));

@@ -73,7 +73,9 @@ TEST(Fat16Layout, TypeFollowsTheClusterCount) {
         {130815, 12},
         {130816, 12},         // neither type fits: FAT12 ending early
         {130847, 12},
-        {130848, 16},
+        {130848, 12},         // FAT16 would hold 4,085 clusters, a border count
+        {130879, 12},
+        {130880, 16},         // 4,086 clusters
         {131072, 16},
         {4153344, 16},
     };
@@ -82,14 +84,14 @@ TEST(Fat16Layout, TypeFollowsTheClusterCount) {
         const SDFormatLayout l = LayoutOf(MakeCard(c.total));
         EXPECT_EQ(l.fatBits, c.fatBits);
         if (c.fatBits == 12)
-            EXPECT_LT(l.ClusterCount(), 4085u);
+            EXPECT_LE(l.ClusterCount(), 4084u);
         else
-            EXPECT_GE(l.ClusterCount(), 4085u);
+            EXPECT_GE(l.ClusterCount(), 4086u);
     }
 }
 
 TEST(Fat16Layout, WhereNeitherTypeFitsThePartitionEndsAtTheLargestFat12Volume) {
-    for (std::uint32_t total : {130816u, 130830u, 130847u}) {
+    for (std::uint32_t total : {130816u, 130830u, 130847u, 130848u, 130879u}) {
         SCOPED_TRACE(total);
         const SDFormatLayout l = LayoutOf(MakeCard(total, 0, 8, 32));
         EXPECT_EQ(l.fatBits, 12u);

@@ -14,31 +14,38 @@ SDFormatLayout LayoutOf(const SDCardInfo& card) {
 TEST(Fat32Layout, WorkedExamples) {
     struct Example {
         SDCardInfo card;
-        std::uint32_t sf, rsc, ssa, max, partitionSize;
+        std::uint32_t sc, sf, rsc, ssa, max, partitionSize;
         std::uint8_t type;
     };
     const Example examples[] = {
-        {MakeCard(4153345), 506, 7180, 8192, 64641, 4145153, 0x0B},
+        // 32 KiB clusters would be 64,640: too few for every driver to read
+        // FAT32, so 16 KiB clusters in one boundary unit.
+        {MakeCard(4153345), 32, 1011, 6170, 8192, 129281, 4145153, 0x0B},
+        {MakeCard(4218239), 32, 1026, 6140, 8192, 131308, 4210047, 0x0B},
+        // 65,526 clusters of 32 KiB.
+        {MakeCard(4218240), 64, 512, 15360, 16384, 65527, 4210048, 0x0B},
         // The first estimate 945 asks for 944, so 943 is tried, which needs a
         // second boundary unit.
-        {MakeCard(7744512, 0, 128, 63), 943, 14498, 16384, 120625, 7736320, 0x0B},
-        {MakeCard(15523840, 0, 255, 63), 1894, 4404, 8192, 242305, 15515648, 0x0B},
+        {MakeCard(7744512, 0, 128, 63), 64, 943, 14498, 16384, 120625, 7736320, 0x0B},
+        {MakeCard(15523840, 0, 255, 63), 64, 1894, 4404, 8192, 242305, 15515648, 0x0B},
+        // Both FATs leave exactly ten reserved sectors in one boundary unit.
+        {MakeCard(33521600, 0, 255, 63), 64, 4091, 10, 8192, 523520, 33513408, 0x0C},
     };
     for (const Example& e : examples) {
         SCOPED_TRACE(e.card.totalSectors);
         const SDFormatLayout l = LayoutOf(e.card);
         EXPECT_EQ(l.fatBits, 32u);
-        EXPECT_EQ(l.sectorsPerCluster, 64u);
+        EXPECT_EQ(l.sectorsPerCluster, e.sc);
         EXPECT_EQ(l.boundaryUnit, 8192u);
         EXPECT_EQ(l.partitionStart, 8192u);
-        EXPECT_EQ(l.extraImageSectors, 64u);
+        EXPECT_EQ(l.extraImageSectors, e.sc);
         EXPECT_EQ(l.sectorsPerFat, e.sf);
         EXPECT_EQ(l.reservedSectors, e.rsc);
         EXPECT_EQ(l.systemArea, e.ssa);
         EXPECT_EQ(l.maxCluster, e.max);
         EXPECT_EQ(l.partitionSize, e.partitionSize);
         EXPECT_EQ(l.partitionType, e.type);
-        EXPECT_EQ(l.ImageSectors(), 8192 + e.ssa + 64);
+        EXPECT_EQ(l.ImageSectors(), 8192 + e.ssa + e.sc);
     }
 }
 

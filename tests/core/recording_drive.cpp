@@ -2,13 +2,15 @@
 
 #include <cstring>
 
-namespace {
-constexpr std::size_t kSectorBytes = 512;
-}
+#include "sector.h"
 
-RecordingDrive::RecordingDrive(const SDCardInfo& card, int driveNumber) : SDDrive(nullptr, driveNumber) {
+RecordingDrive::RecordingDrive(const SDCardInfo& card, int driveNumber) : SDDrive(driveNumber) {
     m_cardInfo = card;
     m_pCardInfo = &m_cardInfo;
+}
+
+int RecordingDrive::IsNotReady() {
+    return 0;
 }
 
 int RecordingDrive::Lock() {

@@ -18,6 +18,7 @@ public:
 
     explicit RecordingDrive(const SDCardInfo& card, int driveNumber = 5);
 
+    int IsNotReady() override;
     int Lock() override;
     void Unlock() override;
     void ReadSectors(void* buffer, std::uint32_t firstSector, std::uint32_t count) override;

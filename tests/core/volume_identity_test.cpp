@@ -50,9 +50,8 @@ TEST(VolumeIdentity, BlankOrDamagedMediaHoldNoVolume) {
     EXPECT_FALSE(Identify(damaged, identity));
 }
 
-#ifndef _WIN32
-// Without a system that mounts cards, a drive's volume check reads the card.
-TEST(VolumeIdentity, NativeVolumeCheckReadsTheCard) {
+// A drive the system does not mount checks the volume on the card itself.
+TEST(VolumeIdentity, DriveVolumeCheckReadsTheCard) {
     RecordingDrive drive(MakeCard(7744512));
     EXPECT_FALSE(drive.CheckVolume(0, nullptr));
     FixedSerial serial(0x0BADCAFE);
@@ -62,7 +61,6 @@ TEST(VolumeIdentity, NativeVolumeCheckReadsTheCard) {
     EXPECT_FALSE(drive.CheckVolume(0x0BADCAFF, L"FAT32"));
     EXPECT_FALSE(drive.CheckVolume(0, L"FAT"));
 }
-#endif
 
 TEST(VolumeIdentity, AVolumeWithoutPartitionTable) {
     FixedSerial serial(0x01020304);

@@ -8,7 +8,7 @@ class CheckVolumeTest : public DeviceTest {};
 TEST_F(CheckVolumeTest, AsksTheSystemForTheMountedVolume) {
     Load(Card(30000));
     SDDeviceManager manager;
-    const auto drive = manager.CreateDrive(kDriveE);
+    const auto drive = CreateDrive(manager, kDriveE);
     ASSERT_NE(drive, nullptr);
     // A blank card holds no volume the system can read.
     EXPECT_FALSE(drive->CheckVolume(0, nullptr));

@@ -28,7 +28,7 @@ TEST_F(CreateDriveTest, VariantFollowsTheSystem) {
         SCOPED_TRACE(c.system);
         Load(Card(30000, c.system));
         SDDeviceManager manager;
-        const std::unique_ptr<SDDrive> drive = manager.CreateDrive(kDriveE);
+        const std::unique_ptr<SDDrive> drive = CreateDrive(manager, kDriveE);
         switch (c.variant) {
         case kNone:
             EXPECT_EQ(drive, nullptr);
@@ -48,13 +48,13 @@ TEST_F(CreateDriveTest, VariantFollowsTheSystem) {
 TEST_F(CreateDriveTest, NoVersionNoDrive) {
     Load(Card(30000) + "fail GetVersionExW");
     SDDeviceManager manager;
-    EXPECT_EQ(manager.CreateDrive(kDriveE), nullptr);
+    EXPECT_EQ(CreateDrive(manager, kDriveE), nullptr);
 }
 
 TEST_F(CreateDriveTest, ConstructorErrorsReachTheCaller) {
     Load(Card(30000) + "hub DDInit results 0x1100");
     SDDeviceManager manager;
-    EXPECT_TRUE(ThrowsError([&] { manager.CreateDrive(kDriveE); }, 0, 114, 0x1100));
+    EXPECT_TRUE(ThrowsError([&] { CreateDrive(manager, kDriveE); }, 0, 114, 0x1100));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "create_drive.h"
 #include "error_object.h"
 #include "sd_device_manager.h"
 #include "sd_drive.h"
@@ -34,7 +35,7 @@ protected:
         m_drive.reset(); // before the manager it was made from
         Load(scenario);
         m_manager = std::make_unique<SDDeviceManager>();
-        m_drive = m_manager->CreateDrive(kDriveE);
+        m_drive = CreateDrive(*m_manager, kDriveE);
         if (!m_drive)
             throw std::runtime_error("no drive for this system");
         m_sim.ClearLog();

@@ -7,7 +7,7 @@ protected:
     std::unique_ptr<SDDrive> Create(const std::string& scenario) {
         Load(scenario);
         m_manager = std::make_unique<SDDeviceManager>();
-        return m_manager->CreateDrive(kDriveE);
+        return CreateDrive(*m_manager, kDriveE);
     }
 };
 

@@ -15,7 +15,7 @@ TEST_F(Drive2000Test, OpensTheVolumeAndItsPhysicalDrive) {
     Load(Card(30000));
     SDDeviceManager manager;
     {
-        const auto drive = manager.CreateDrive(kDriveE);
+        const auto drive = CreateDrive(manager, kDriveE);
         ASSERT_NE(drive, nullptr);
         EXPECT_EQ(drive->IsNotReady(), 0);
         const std::vector<std::string> opened = {
@@ -52,7 +52,7 @@ TEST_F(Drive2000Test, ConstructionFailuresCloseWhatWasOpened) {
         SCOPED_TRACE(c.fault);
         Load(Card(30000) + c.fault);
         SDDeviceManager manager;
-        EXPECT_TRUE(ThrowsError([&] { manager.CreateDrive(kDriveE); }, 0, c.location, c.code));
+        EXPECT_TRUE(ThrowsError([&] { CreateDrive(manager, kDriveE); }, 0, c.location, c.code));
         EXPECT_EQ(Calls("CloseHandle"), c.closed);
     }
 }

@@ -30,7 +30,7 @@ TEST_F(Drive98Test, KeepsItsHandleAndFindsTheBiosUnit) {
     Load(Card(30000, kWindows98) + "drive E bios-unit 0x81");
     SDDeviceManager manager;
     {
-        const auto drive = manager.CreateDrive(kDriveE);
+        const auto drive = CreateDrive(manager, kDriveE);
         ASSERT_NE(drive, nullptr);
         EXPECT_EQ(drive->IsNotReady(), 0);
         EXPECT_TRUE(Calls("DDFini").empty());
@@ -62,7 +62,7 @@ TEST_F(Drive98Test, ConstructionFailuresReleaseTheDDHandle) {
         SCOPED_TRACE(c.fault);
         Load(Card(30000, kWindows98) + c.fault);
         SDDeviceManager manager;
-        EXPECT_TRUE(ThrowsError([&] { manager.CreateDrive(kDriveE); }, 0, c.location, c.code));
+        EXPECT_TRUE(ThrowsError([&] { CreateDrive(manager, kDriveE); }, 0, c.location, c.code));
         EXPECT_EQ(Calls("DDFini").size(), 1u);
     }
 }

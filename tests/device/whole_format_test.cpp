@@ -14,7 +14,7 @@ protected:
         Load(Card(sectors, system));
         {
             SDDeviceManager manager;
-            const auto drive = manager.CreateDrive(kDriveE);
+            const auto drive = CreateDrive(manager, kDriveE);
             ASSERT_NE(drive, nullptr);
             ASSERT_EQ(drive->Lock(), 0);
             FormatDrive(*drive, full, nullptr);

@@ -42,6 +42,10 @@ const GoldenCase kGoldenCases[] = {
     {"fat12_30000", 30000, 0, 4, 16, true},
     {"fat16_3862528_protected_40000", 3862528, 40000, 128, 63, false},
     {"fat12_mended_130830", 130830, 0, 8, 32, true},
+    // FAT16 would hold 4,085 clusters here, which drivers read as either type.
+    {"fat12_mended_130850", 130850, 0, 8, 32, true},
+    // 32 KiB clusters would be too few for FAT32: 16 KiB ones.
+    {"fat32_small_clusters_4153345", 4153345, 0, 128, 63, false},
     {"fat32_7744512", 7744512, 0, 128, 63, false},
 };
 

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr std::uint64_t kSector = 512;
-constexpr std::uint64_t kMinFat32Clusters = 65525;
 constexpr std::size_t kMaxTestFileBytes = 256 * 1024;
 
 struct OutsideCase {
@@ -40,7 +39,9 @@ const OutsideCase kCases[] = {
     {"MendedFirst", 130816, 0, 12, false},
     {"MendedMid", 130830, 0, 12, false},
     {"MendedLast", 130847, 0, 12, false},
-    {"Fat16First", 130848, 0, 16, false},
+    {"Fat16WouldHoldBorderCount", 130848, 0, 12, false},
+    {"Fat16WouldHoldBorderCountLast", 130879, 0, 12, false},
+    {"Fat16First", 130880, 0, 16, false},
     {"Row2Last", 131072, 0, 16, false},
     {"Row3First", 131073, 0, 16, false},
     {"Row3Last", 524288, 0, 16, false},
@@ -50,6 +51,9 @@ const OutsideCase kCases[] = {
     {"Fat16Protected", 3862528, 40000, 16, false},
     {"LargestFat16", 4153344, 0, 16, false},
     {"SmallestFat32", 4153345, 0, 32, false},
+    {"Fat32SmallClusters", 4194304, 0, 32, false},
+    {"Fat32SmallClustersLast", 4218239, 0, 32, false},
+    {"Fat32LargeClustersFirst", 4218240, 0, 32, false},
     {"Fat32", 7744512, 0, 32, false},
     {"Fat32Large", 15523840, 0, 32, false},
 };
@@ -71,6 +75,7 @@ void ExpectFsckClean(const TempDir& dir, const std::string& image, const Partiti
     CopyRangeSparse(image, partition.start * kSector, partition.sectors * kSector, volume);
     const ProcessResult fsck = RunProcess({FSCK_FAT_PATH, "-n", volume});
     EXPECT_EQ(fsck.exitCode, 0) << fsck.out << fsck.err;
+    EXPECT_EQ((fsck.out + fsck.err).find("arning"), std::string::npos) << fsck.out << fsck.err;
 }
 
 void ExpectMtoolsRoundTrip(const TempDir& dir, const std::string& image, const PartitionEntry& partition,
@@ -116,12 +121,8 @@ TEST_P(OutsideCheckTest, FsckAndMtoolsAcceptTheVolume) {
     ASSERT_LE(partition.start + partition.sectors, c.sectors);
     ExpectFsckClean(dir, image, partition);
 
-    // mtools takes the FAT type from the cluster count, while the boot sector
-    // (which the systems go by) says FAT32: a FAT32 volume of fewer clusters
-    // than that is one mtools cannot read.
+    // mtools, like many devices, takes the FAT type from the cluster count.
     const std::uint64_t clusters = layout.Number("clusters");
-    if (layout.Number("fat_bits") == 32 && clusters < kMinFat32Clusters)
-        return;
     // FAT32 keeps its root directory in the first cluster.
     const std::uint64_t freeClusters = layout.Number("fat_bits") == 32 ? clusters - 1 : clusters;
     const std::uint64_t clusterBytes = layout.Number("sc") * kSector;

@@ -1,20 +1,21 @@
-// The drive's platform half on Windows: the DD handle and the system's view of the volume.
-#include <windows.h>
+#include "sd_managed_drive.h"
 
-#include <cwchar>
-
+#include "mounted_volume.h"
 #include "sd_device_manager.h"
-#include "sd_drive.h"
+#include "sector.h"
 
-namespace {
-constexpr std::uint32_t kSectorBytes = 512;
-}
+SDManagedDrive::SDManagedDrive(SDDeviceManager* deviceManager, int driveNumber)
+    : SDDrive(driveNumber), m_pDeviceManager(deviceManager) {}
 
-SDDrive::~SDDrive() {
+SDManagedDrive::~SDManagedDrive() {
     ReleaseCard();
 }
 
-void SDDrive::OpenCard() {
+int SDManagedDrive::IsNotReady() {
+    return m_hCard == 0 ? 1 : 0;
+}
+
+void SDManagedDrive::OpenCard() {
     if (m_hCard != 0)
         return;
     m_pDeviceManager->Init(&m_hCard, m_nDrive);
@@ -38,7 +39,7 @@ void SDDrive::OpenCard() {
     }
 }
 
-void SDDrive::CloseCard() {
+void SDManagedDrive::CloseCard() {
     if (m_hCard == 0)
         return;
     const std::uint32_t handle = m_hCard;
@@ -46,7 +47,7 @@ void SDDrive::CloseCard() {
     m_pDeviceManager->Fini(handle);
 }
 
-void SDDrive::ReleaseCard() noexcept {
+void SDManagedDrive::ReleaseCard() noexcept {
     try {
         CloseCard();
     } catch (const ErrorObject&) {
@@ -54,19 +55,7 @@ void SDDrive::ReleaseCard() noexcept {
     }
 }
 
-bool SDDrive::CheckVolume(std::uint32_t serialNumber, const wchar_t* fileSystemName) {
-    const wchar_t root[] = {DriveLetter(), L':', L'\\', L'\0'};
-
-    DWORD volumeSerial = 0, maxComponent = 0, flags = 0;
-    wchar_t fsName[100] = L"";
-    // No system dialog for a missing or unreadable medium.
-    ::SetErrorMode(SEM_FAILCRITICALERRORS);
-    const BOOL ok = ::GetVolumeInformationW(root, nullptr, 0, &volumeSerial, &maxComponent, &flags,
-                                            fsName, 100);
-    ::SetErrorMode(0);
-    if (!ok)
-        return false;
-    if (fileSystemName && std::wcscmp(fileSystemName, fsName) != 0)
-        return false;
-    return serialNumber == 0 || serialNumber == volumeSerial;
+bool SDManagedDrive::CheckVolume(std::uint32_t serialNumber, const wchar_t* fileSystemName) {
+    VolumeIdentity volume;
+    return QueryMountedVolume(DriveLetter(), volume) && volume.Matches(serialNumber, fileSystemName);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "sd_drive.h"
+#include "sd_managed_drive.h"
 #include "unique_handle.h"
 
 // The drive on Windows 2000 and later: the card is identified through the
 // device manager, then reached through its volume, which is locked and
 // dismounted, and the physical drive that holds it, written from sector 0.
-class SDDrive2000 : public SDDrive {
+class SDDrive2000 : public SDManagedDrive {
 public:
     SDDrive2000(SDDeviceManager* deviceManager, int driveNumber);
 

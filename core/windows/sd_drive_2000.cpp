@@ -7,7 +7,9 @@
 #include <string>
 
 #include "card_geometry.h"
+#include "card_limits.h"
 #include "error_object.h"
+#include "sector.h"
 #include "virtual_buffer.h"
 
 static_assert(IOCTL_STORAGE_GET_DEVICE_NUMBER == 0x2D1080, "storage device number request");
@@ -17,9 +19,6 @@ static_assert(FSCTL_DISMOUNT_VOLUME == 0x90020, "dismount request");
 static_assert(IOCTL_DISK_UPDATE_PROPERTIES == 0x70140, "partition table re-read request");
 
 namespace {
-
-constexpr std::uint32_t kSectorBytes = 512;
-constexpr std::uint32_t kMaxSmallCardSectors = 4153344;
 
 HANDLE OpenDevice(const std::wstring& path) {
     return ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -44,7 +43,7 @@ void Seek(HANDLE device, std::uint64_t offset, std::int32_t location) {
 } // namespace
 
 SDDrive2000::SDDrive2000(SDDeviceManager* deviceManager, int driveNumber)
-    : SDDrive(deviceManager, driveNumber) {
+    : SDManagedDrive(deviceManager, driveNumber) {
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof version;
     if (::GetVersionExW(&version))
@@ -78,7 +77,7 @@ SDDrive2000::SDDrive2000(SDDeviceManager* deviceManager, int driveNumber)
     m_cardInfo.totalSectors = static_cast<std::uint32_t>(diskSize.QuadPart / kSectorBytes);
 
     // FAT32 layouts get the geometry the system gives such disks.
-    if (m_cardInfo.totalSectors > kMaxSmallCardSectors) {
+    if (m_cardInfo.totalSectors > kMaxFat16CardSectors) {
         const CardGeometry geometry = Fat32Geometry(m_cardInfo.totalSectors);
         m_cardInfo.sectorsPerTrack = geometry.sectorsPerTrack;
         m_cardInfo.heads = geometry.heads;

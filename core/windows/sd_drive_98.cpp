@@ -5,7 +5,7 @@
 #include "vwin32.h"
 
 SDDrive98::SDDrive98(SDDeviceManager* deviceManager, int driveNumber)
-    : SDDrive(deviceManager, driveNumber) {
+    : SDManagedDrive(deviceManager, driveNumber) {
     // The DD handle stays open; the base releases it if a step below throws.
     OpenCard();
     RequireGeometry();

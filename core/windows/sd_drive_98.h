@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
-#include "sd_drive.h"
+#include "sd_managed_drive.h"
 #include "unique_handle.h"
 
 // The drive on Windows 98 and Me: sector transfers go through the device
 // manager on a DD handle kept open for the object's life; exclusive access
 // joins the device manager's lock with the system's physical-volume locks.
-class SDDrive98 : public SDDrive {
+class SDDrive98 : public SDManagedDrive {
 public:
     SDDrive98(SDDeviceManager* deviceManager, int driveNumber);
     ~SDDrive98() override;

@@ -30,10 +30,6 @@ public:
     std::int32_t Location() const { return m_nLocation; }
     std::int32_t Code() const { return m_nCode; }
 
-    // Shows the generic error message with this error's code; defined by the
-    // program that shows messages.
-    void ReportError() const;
-
 private:
     std::int32_t m_nOrigin;
     std::int32_t m_nLocation;

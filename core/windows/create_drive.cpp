@@ -1,11 +1,11 @@
-// The drive factory belongs with the drive family, though it is a member of the binding.
+#include "create_drive.h"
+
 #include <windows.h>
 
-#include "sd_device_manager.h"
 #include "sd_drive_2000.h"
 #include "sd_drive_98.h"
 
-std::unique_ptr<SDDrive> SDDeviceManager::CreateDrive(int driveNumber) {
+std::unique_ptr<SDDrive> CreateDrive(SDDeviceManager& manager, int driveNumber) {
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof version;
     if (!::GetVersionExW(&version))
@@ -14,11 +14,11 @@ std::unique_ptr<SDDrive> SDDeviceManager::CreateDrive(int driveNumber) {
     case VER_PLATFORM_WIN32_NT:
         if (version.dwMajorVersion <= 4)
             return nullptr;
-        return std::make_unique<SDDrive2000>(this, driveNumber);
+        return std::make_unique<SDDrive2000>(&manager, driveNumber);
     case VER_PLATFORM_WIN32_WINDOWS:
         if (version.dwMajorVersion == 4 && version.dwMinorVersion == 0)
             return nullptr;
-        return std::make_unique<SDDrive98>(this, driveNumber);
+        return std::make_unique<SDDrive98>(&manager, driveNumber);
     default:
         return nullptr;
     }
