@@ -1,9 +1,12 @@
 // The silent format as shipped: Cardwell.exe /s X: against a simulated machine,
 // judged by its exit code, the call log and the card images.
+#include <shlobj.h>
+
 #include <cstdlib>
 
 #include "cardwell_fixture.h"
 #include "program_run.h"
+#include "text.h"
 
 namespace {
 
@@ -25,6 +28,8 @@ struct ExitCase {
 
 const ExitCase kExitCases[] = {
     {"VolumeUnreadableAfterwards", "nt 10 0 19045", "fail GetVolumeInformationW\n", L"/s e:", 1, CardAfter::kFormatted},
+    // Only write protection stops a card; the present bit is not asked.
+    {"PresentBitClear", "nt 10 0 19045", "hub drive E status 0\n", L"/s e:", 0, CardAfter::kFormatted},
     {"NoDriveNamed", "nt 10 0 19045", "", L"/s", 128, CardAfter::kNeverReached},
     {"CardCheckFails", "nt 10 0 19045", "hub DDChkSDCard results 0x1200\n", L"/s e:", 128, CardAfter::kUntouched},
     {"WriteProtected", "nt 10 0 19045", "disk 1 write-protected\n", L"/s e:", 129, CardAfter::kUntouched},
@@ -112,6 +117,66 @@ TEST_P(SilentArgumentsTest, FormatsTheNamedCardOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Silent, SilentArgumentsTest, ::testing::ValuesIn(kArgumentCases),
                          [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
+
+// What follows the format's last write: the drive released, the shell told,
+// the new volume read with critical-error boxes off, the library finished.
+struct FinishCase {
+    const char* name;
+    char letter; // the drive that holds disk 1
+    const char* lines;
+    DWORD code;
+    bool volumeReads;
+    bool libraryFinishes;
+};
+
+const FinishCase kFinishCases[] = {
+    {"Formatted", 'E', "", 0, true, true},
+    {"OtherDriveLetter", 'D', "", 0, true, true},
+    {"VolumeUnreadable", 'E', "fail GetVolumeInformationW\n", 1, false, true},
+    {"LibraryRefusesToFinish", 'E', "hub DDSysFini results 0x1300\n", 130, true, false},
+};
+
+std::vector<std::string> ExpectedFinish(const FinishCase& c) {
+    const std::string volume = std::string("volume:") + c.letter;
+    const std::string root = std::string(1, c.letter) + ":\\";
+    std::vector<std::string> calls = {
+        "VirtualFree",
+        "DeviceIoControl disk:1 IOCTL_DISK_UPDATE_PROPERTIES",
+        "DeviceIoControl " + volume + " FSCTL_DISMOUNT_VOLUME",
+        "DeviceIoControl " + volume + " FSCTL_UNLOCK_VOLUME",
+        "DeviceIoControl disk:1 FSCTL_UNLOCK_VOLUME",
+        "CloseHandle " + volume,
+        "CloseHandle disk:1",
+        "SHChangeNotify " + Hex(SHCNE_DRIVEREMOVED) + " " + root,
+        "SHChangeNotify " + Hex(SHCNE_DRIVEADD) + " " + root,
+        "SetErrorMode " + Hex(SEM_FAILCRITICALERRORS),
+        "GetVolumeInformationW " + root + (c.volumeReads ? "" : " -> fail"),
+        "SetErrorMode 0x0",
+    };
+    if (c.libraryFinishes) {
+        calls.push_back("DDSysFini");
+        calls.push_back("FreeLibrary CARDHUB.DLL");
+    } else {
+        calls.push_back("DDSysFini -> 0x1300"); // and the library stays loaded
+    }
+    return calls;
+}
+
+class SilentFinishTest : public CardwellTest, public ::testing::WithParamInterface<FinishCase> {};
+
+TEST_P(SilentFinishTest, CallsAfterTheLastWrite) {
+    const FinishCase& c = GetParam();
+    const CardImage card = Card(L"card.img");
+    const std::wstring arguments = std::wstring(L"/s ") + wchar_t(c.letter) + L":";
+
+    EXPECT_EQ(RunCardwell(arguments, Scenario(CardIn(c.letter, 1, card) + c.lines)), c.code);
+
+    ASSERT_FALSE(Calls("WriteFile disk:1").empty());
+    EXPECT_EQ(CallsAfterLast("WriteFile"), ExpectedFinish(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(Silent, SilentFinishTest, ::testing::ValuesIn(kFinishCases),
+                         [](const ::testing::TestParamInfo<FinishCase>& info) { return info.param.name; });
 
 class SilentFormatTest : public CardwellTest {};
 
