@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,8 @@ namespace {
 
 constexpr std::uint32_t kSectorBytes = 512;
 constexpr std::uint32_t kMaxSmallCardSectors = 4153344;
+// The most sectors a partition table entry can address.
+constexpr std::uint64_t kMaxTableSectors = 0xFFFFFFFF;
 
 HANDLE OpenDevice(const std::wstring& path) {
     return ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -75,7 +78,9 @@ SDDrive2000::SDDrive2000(SDDeviceManager* deviceManager, int driveNumber)
         throw ErrorObject(kOriginCore, kLocDriveGeometry, kErrDeviceControl);
     LARGE_INTEGER diskSize;
     std::memcpy(&diskSize, answer + offsetof(DISK_GEOMETRY_EX, DiskSize), sizeof diskSize);
-    m_cardInfo.totalSectors = static_cast<std::uint32_t>(diskSize.QuadPart / kSectorBytes);
+    // A larger disk is taken at the size the partition table can address.
+    const std::uint64_t diskSectors = static_cast<std::uint64_t>(diskSize.QuadPart) / kSectorBytes;
+    m_cardInfo.totalSectors = static_cast<std::uint32_t>(std::min(diskSectors, kMaxTableSectors));
 
     // FAT32 layouts get the geometry the system gives such disks.
     if (m_cardInfo.totalSectors > kMaxSmallCardSectors) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cardwell_fixture.h"
+#include "le_bytes.h"
 #include "program_run.h"
 #include "text.h"
 
@@ -212,8 +213,7 @@ constexpr std::uint32_t kChunkBytes = 64 * CardImage::kSectorBytes;
 // Where the volume serial of the FAT16 boot record sits: the partition's first
 // sector comes from the partition table.
 std::size_t SerialOffset(const std::vector<std::uint8_t>& card) {
-    const std::uint32_t first = card[454] | card[455] << 8 | card[456] << 16 | std::uint32_t(card[457]) << 24;
-    return std::size_t(first) * CardImage::kSectorBytes + 39;
+    return std::size_t(GetLE32(&card[454])) * CardImage::kSectorBytes + 39;
 }
 
 TEST_F(SilentFormatTest, ACardPulledPartWayKeepsTheChunksWrittenBeforeAndNothingAfter) {
@@ -235,6 +235,29 @@ TEST_F(SilentFormatTest, ACardPulledPartWayKeepsTheChunksWrittenBeforeAndNothing
     ASSERT_LE(serial + 4, expected.size());
     std::copy(written.begin() + serial, written.begin() + serial + 4, expected.begin() + serial);
     EXPECT_TRUE(written == expected) << "the first three chunks differ from a whole format's";
+}
+
+// The disk reports 2^32 + 1,000 sectors; its image holds only the system area
+// of the largest FAT32 layout (1,073,216 sectors) and a little more.
+constexpr std::uint32_t kLargestLayoutHeld = 1100000;
+
+TEST_F(SilentFormatTest, ADiskPastWhatThePartitionTableAddressesGetsTheLargestLayout) {
+    const CardImage card = Card(L"large.img", kLargestLayoutHeld);
+    ASSERT_EQ(RunCardwell(L"/s e:", Scenario(CardIn('E', 1, card) + "disk 1 reports 4294968296\n")), 0u);
+
+    const std::vector<std::uint8_t> table = card.Read(0, CardImage::kSectorBytes);
+    ASSERT_EQ(table.size(), CardImage::kSectorBytes);
+    EXPECT_EQ(table[450], 0x0C); // FAT32, LBA
+    const std::uint32_t first = GetLE32(&table[454]), size = GetLE32(&table[458]);
+    EXPECT_EQ(std::uint64_t(first) + size, 0xFFFFFFFFu);
+
+    const std::vector<std::uint8_t> boot =
+        card.Read(std::uint64_t(first) * CardImage::kSectorBytes, CardImage::kSectorBytes);
+    ASSERT_EQ(boot.size(), CardImage::kSectorBytes);
+    EXPECT_EQ(GetLE32(&boot[0x20]), size);
+    EXPECT_EQ(GetLE16(&boot[0x18]), 63u);  // sectors per track
+    EXPECT_EQ(GetLE16(&boot[0x1A]), 255u); // heads
+    EXPECT_EQ(std::string(boot.begin() + 0x52, boot.begin() + 0x5A), std::string("FAT32\0\0\0", 8));
 }
 
 } // namespace
