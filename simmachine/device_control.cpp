@@ -39,12 +39,13 @@ DWORD AnswerGeometry(Machine& machine, DeviceHandle& device, void* out, DWORD ou
     if (!out || outSize < kGeometryBytes)
         return ERROR_INSUFFICIENT_BUFFER;
     DISK_GEOMETRY_EX geometry = {};
-    geometry.Geometry.Cylinders.QuadPart = static_cast<LONGLONG>(disk->Sectors() / (kHeads * kSectorsPerTrack));
+    geometry.Geometry.Cylinders.QuadPart =
+        static_cast<LONGLONG>(disk->ReportedSectors() / (kHeads * kSectorsPerTrack));
     geometry.Geometry.MediaType = RemovableMedia;
     geometry.Geometry.TracksPerCylinder = kHeads;
     geometry.Geometry.SectorsPerTrack = kSectorsPerTrack;
     geometry.Geometry.BytesPerSector = kSectorBytes;
-    geometry.DiskSize.QuadPart = static_cast<LONGLONG>(disk->Bytes());
+    geometry.DiskSize.QuadPart = static_cast<LONGLONG>(disk->ReportedBytes());
     std::memcpy(out, &geometry, std::min<DWORD>(outSize, sizeof geometry));
     returned = kGeometryBytes;
     return NO_ERROR;

@@ -51,7 +51,7 @@ DWORD SeekDevice(Machine& machine, HANDLE handle, const char* call, LONGLONG dis
     if (method == FILE_CURRENT)
         base = static_cast<LONGLONG>(device->position);
     else if (method == FILE_END && disk)
-        base = static_cast<LONGLONG>(disk->Bytes());
+        base = static_cast<LONGLONG>(disk->ReportedBytes());
     const LONGLONG target = base + distance;
 
     DWORD error = NO_ERROR;

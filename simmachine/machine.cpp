@@ -27,9 +27,11 @@ int Machine::Load(const std::string& text) {
     std::map<unsigned, std::unique_ptr<SimDisk>> disks;
     for (const auto& [number, spec] : scenario.disks) {
         std::unique_ptr<DiskStore> store = MakeStore(spec);
-        if (!store)
+        if (!store || (spec.reportedSectors && *spec.reportedSectors < store->Sectors()))
             return spec.line;
-        disks[number] = std::make_unique<SimDisk>(std::move(store), spec.writeProtected, spec.pullAfterWrites);
+        const std::uint64_t reported = spec.reportedSectors.value_or(store->Sectors());
+        disks[number] =
+            std::make_unique<SimDisk>(std::move(store), reported, spec.writeProtected, spec.pullAfterWrites);
     }
     m_faults = FaultPlan(scenario.failures);
     m_hub = HubScript(scenario.results);

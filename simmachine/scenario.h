@@ -16,6 +16,8 @@
 
 // The physical drive numbers a scenario may use.
 constexpr unsigned kMaxDiskNumber = 99;
+// The largest size a disk may report: its bytes fit a signed 64-bit number.
+constexpr std::uint64_t kMaxReportedSectors = 0x7FFFFFFFFFFFFFFFull / 512;
 
 struct SystemVersion {
     DWORD platformId = VER_PLATFORM_WIN32_NT;
@@ -29,6 +31,7 @@ struct DiskSpec {
     std::wstring imagePath;       // an existing image file that backs the disk
     bool writeProtected = false;
     std::optional<std::uint32_t> pullAfterWrites;
+    std::optional<std::uint64_t> reportedSectors; // the size it answers, at least what it holds
     int line = 0;                 // where it was defined, for errors found when it is built
 };
 

@@ -110,6 +110,11 @@ bool ParseDisk(const ScenarioLine& line, Scenario& scenario, int lineNumber) {
         disk.pullAfterWrites = writes;
         return true;
     }
+    std::uint64_t reported = 0;
+    if (what == "reports" && line.Size() == 4 && ParseNumber(line[3], reported, kMaxReportedSectors)) {
+        disk.reportedSectors = reported;
+        return true;
+    }
     return false;
 }
 

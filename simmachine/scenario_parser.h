@@ -8,6 +8,7 @@
 // decimal or 0x hex.
 //   system nt|9x|win32s MAJOR MINOR BUILD
 //   disk N sectors COUNT | disk N file PATH | disk N write-protected | disk N pull-after-writes WRITES
+//   disk N reports COUNT   (the size it answers, at least what it holds; transfers reach only that)
 //   drive L disk N | drive L held | drive L not-sd | drive L bios-unit UNIT
 //   hub DDName results R... | hub DDInit handle H | hub mask M | hub missing DDName
 //   hub drive L [protected N] [heads N] [spt N] [bytes-per-sector N] [status N]

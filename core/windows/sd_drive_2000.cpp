@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -74,7 +75,9 @@ SDDrive2000::SDDrive2000(SDDeviceManager* deviceManager, int driveNumber)
         throw ErrorObject(kOriginCore, kLocDriveGeometry, kErrDeviceControl);
     LARGE_INTEGER diskSize;
     std::memcpy(&diskSize, answer + offsetof(DISK_GEOMETRY_EX, DiskSize), sizeof diskSize);
-    m_cardInfo.totalSectors = static_cast<std::uint32_t>(diskSize.QuadPart / kSectorBytes);
+    // A larger disk is taken at the size the partition table can address.
+    const std::uint64_t diskSectors = static_cast<std::uint64_t>(diskSize.QuadPart) / kSectorBytes;
+    m_cardInfo.totalSectors = static_cast<std::uint32_t>(std::min<std::uint64_t>(diskSectors, kMaxAddressableSectors));
 
     // FAT32 layouts get the geometry the system gives such disks.
     if (m_cardInfo.totalSectors > kMaxFat16CardSectors) {

@@ -1,12 +1,19 @@
 #include "cardwell_fixture.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "program_run.h"
 
 namespace {
+
 const wchar_t kLogName[] = L"calls.log";
+
+bool StartsWith(const std::string& line, const std::string& prefix) {
+    return line.compare(0, prefix.size(), prefix) == 0;
 }
+
+} // namespace
 
 CardImage CardwellTest::Card(const wchar_t* name, std::uint32_t sectors) {
     CardImage image(m_folder.File(name));
@@ -34,14 +41,29 @@ bool CardwellTest::LogWritten() const {
     return ::GetFileAttributesW(m_folder.File(kLogName).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::vector<std::string> CardwellTest::Calls(const std::string& prefix) const {
+std::vector<std::string> CardwellTest::LogLines() const {
     const std::vector<std::uint8_t> bytes = ReadBytes(m_folder.File(kLogName));
     std::istringstream log(std::string(bytes.begin(), bytes.end()));
-    std::vector<std::string> found;
+    std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)
-        if (line.compare(0, prefix.size(), prefix) == 0)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> CardwellTest::Calls(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& line : LogLines())
+        if (StartsWith(line, prefix))
             found.push_back(line);
     return found;
+}
+
+std::vector<std::string> CardwellTest::CallsAfterLast(const std::string& prefix) const {
+    std::vector<std::string> lines = LogLines();
+    const auto last = std::find_if(lines.rbegin(), lines.rend(),
+                                   [&](const std::string& line) { return StartsWith(line, prefix); });
+    lines.erase(lines.begin(), last.base());
+    return lines;
 }
 
 bool CardwellTest::NothingWritten() const {

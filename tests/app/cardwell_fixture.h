@@ -33,8 +33,14 @@ protected:
     bool LogWritten() const;
     // The lines of the call log that start with the prefix.
     std::vector<std::string> Calls(const std::string& prefix) const;
+    // The lines of the call log after the last one that starts with the
+    // prefix; the whole log when none does.
+    std::vector<std::string> CallsAfterLast(const std::string& prefix) const;
     // True when the log shows no write of any kind to any card.
     bool NothingWritten() const;
 
     TempFolder m_folder;
+
+private:
+    std::vector<std::string> LogLines() const;
 };

@@ -1,9 +1,13 @@
 // The silent format as shipped: Cardwell.exe /s X: against a simulated machine,
 // judged by its exit code, the call log and the card images.
+#include <shlobj.h>
+
 #include <cstdlib>
 
 #include "cardwell_fixture.h"
+#include "le_bytes.h"
 #include "program_run.h"
+#include "text.h"
 
 namespace {
 
@@ -25,6 +29,8 @@ struct ExitCase {
 
 const ExitCase kExitCases[] = {
     {"VolumeUnreadableAfterwards", "nt 10 0 19045", "fail GetVolumeInformationW\n", L"/s e:", 1, CardAfter::kFormatted},
+    // Only write protection stops a card; the present bit is not asked.
+    {"PresentBitClear", "nt 10 0 19045", "hub drive E status 0\n", L"/s e:", 0, CardAfter::kFormatted},
     {"NoDriveNamed", "nt 10 0 19045", "", L"/s", 128, CardAfter::kNeverReached},
     {"CardCheckFails", "nt 10 0 19045", "hub DDChkSDCard results 0x1200\n", L"/s e:", 128, CardAfter::kUntouched},
     {"WriteProtected", "nt 10 0 19045", "disk 1 write-protected\n", L"/s e:", 129, CardAfter::kUntouched},
@@ -113,6 +119,66 @@ TEST_P(SilentArgumentsTest, FormatsTheNamedCardOnly) {
 INSTANTIATE_TEST_SUITE_P(Silent, SilentArgumentsTest, ::testing::ValuesIn(kArgumentCases),
                          [](const ::testing::TestParamInfo<ArgumentCase>& info) { return info.param.name; });
 
+// What follows the format's last write: the drive released, the shell told,
+// the new volume read with critical-error boxes off, the library finished.
+struct FinishCase {
+    const char* name;
+    char letter; // the drive that holds disk 1
+    const char* lines;
+    DWORD code;
+    bool volumeReads;
+    bool libraryFinishes;
+};
+
+const FinishCase kFinishCases[] = {
+    {"Formatted", 'E', "", 0, true, true},
+    {"OtherDriveLetter", 'D', "", 0, true, true},
+    {"VolumeUnreadable", 'E', "fail GetVolumeInformationW\n", 1, false, true},
+    {"LibraryRefusesToFinish", 'E', "hub DDSysFini results 0x1300\n", 130, true, false},
+};
+
+std::vector<std::string> ExpectedFinish(const FinishCase& c) {
+    const std::string volume = std::string("volume:") + c.letter;
+    const std::string root = std::string(1, c.letter) + ":\\";
+    std::vector<std::string> calls = {
+        "VirtualFree",
+        "DeviceIoControl disk:1 IOCTL_DISK_UPDATE_PROPERTIES",
+        "DeviceIoControl " + volume + " FSCTL_DISMOUNT_VOLUME",
+        "DeviceIoControl " + volume + " FSCTL_UNLOCK_VOLUME",
+        "DeviceIoControl disk:1 FSCTL_UNLOCK_VOLUME",
+        "CloseHandle " + volume,
+        "CloseHandle disk:1",
+        "SHChangeNotify " + Hex(SHCNE_DRIVEREMOVED) + " " + root,
+        "SHChangeNotify " + Hex(SHCNE_DRIVEADD) + " " + root,
+        "SetErrorMode " + Hex(SEM_FAILCRITICALERRORS),
+        "GetVolumeInformationW " + root + (c.volumeReads ? "" : " -> fail"),
+        "SetErrorMode 0x0",
+    };
+    if (c.libraryFinishes) {
+        calls.push_back("DDSysFini");
+        calls.push_back("FreeLibrary CARDHUB.DLL");
+    } else {
+        calls.push_back("DDSysFini -> 0x1300"); // and the library stays loaded
+    }
+    return calls;
+}
+
+class SilentFinishTest : public CardwellTest, public ::testing::WithParamInterface<FinishCase> {};
+
+TEST_P(SilentFinishTest, CallsAfterTheLastWrite) {
+    const FinishCase& c = GetParam();
+    const CardImage card = Card(L"card.img");
+    const std::wstring arguments = std::wstring(L"/s ") + wchar_t(c.letter) + L":";
+
+    EXPECT_EQ(RunCardwell(arguments, Scenario(CardIn(c.letter, 1, card) + c.lines)), c.code);
+
+    ASSERT_FALSE(Calls("WriteFile disk:1").empty());
+    EXPECT_EQ(CallsAfterLast("WriteFile"), ExpectedFinish(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(Silent, SilentFinishTest, ::testing::ValuesIn(kFinishCases),
+                         [](const ::testing::TestParamInfo<FinishCase>& info) { return info.param.name; });
+
 class SilentFormatTest : public CardwellTest {};
 
 TEST_F(SilentFormatTest, A2GBCardIsFormattedAndLeftForTheFsckStep) {
@@ -147,8 +213,7 @@ constexpr std::uint32_t kChunkBytes = 64 * CardImage::kSectorBytes;
 // Where the volume serial of the FAT16 boot record sits: the partition's first
 // sector comes from the partition table.
 std::size_t SerialOffset(const std::vector<std::uint8_t>& card) {
-    const std::uint32_t first = card[454] | card[455] << 8 | card[456] << 16 | std::uint32_t(card[457]) << 24;
-    return std::size_t(first) * CardImage::kSectorBytes + 39;
+    return std::size_t(GetLE32(&card[454])) * CardImage::kSectorBytes + 39;
 }
 
 TEST_F(SilentFormatTest, ACardPulledPartWayKeepsTheChunksWrittenBeforeAndNothingAfter) {
@@ -170,6 +235,29 @@ TEST_F(SilentFormatTest, ACardPulledPartWayKeepsTheChunksWrittenBeforeAndNothing
     ASSERT_LE(serial + 4, expected.size());
     std::copy(written.begin() + serial, written.begin() + serial + 4, expected.begin() + serial);
     EXPECT_TRUE(written == expected) << "the first three chunks differ from a whole format's";
+}
+
+// The disk reports 2^32 + 1,000 sectors; its image holds only the system area
+// of the largest FAT32 layout (1,073,216 sectors) and a little more.
+constexpr std::uint32_t kLargestLayoutHeld = 1100000;
+
+TEST_F(SilentFormatTest, ADiskPastWhatThePartitionTableAddressesGetsTheLargestLayout) {
+    const CardImage card = Card(L"large.img", kLargestLayoutHeld);
+    ASSERT_EQ(RunCardwell(L"/s e:", Scenario(CardIn('E', 1, card) + "disk 1 reports 4294968296\n")), 0u);
+
+    const std::vector<std::uint8_t> table = card.Read(0, CardImage::kSectorBytes);
+    ASSERT_EQ(table.size(), CardImage::kSectorBytes);
+    EXPECT_EQ(table[450], 0x0C); // FAT32, LBA
+    const std::uint32_t first = GetLE32(&table[454]), size = GetLE32(&table[458]);
+    EXPECT_EQ(std::uint64_t(first) + size, 0xFFFFFFFFu);
+
+    const std::vector<std::uint8_t> boot =
+        card.Read(std::uint64_t(first) * CardImage::kSectorBytes, CardImage::kSectorBytes);
+    ASSERT_EQ(boot.size(), CardImage::kSectorBytes);
+    EXPECT_EQ(GetLE32(&boot[0x20]), size);
+    EXPECT_EQ(GetLE16(&boot[0x18]), 63u);  // sectors per track
+    EXPECT_EQ(GetLE16(&boot[0x1A]), 255u); // heads
+    EXPECT_EQ(std::string(boot.begin() + 0x52, boot.begin() + 0x5A), std::string("FAT32\0\0\0", 8));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "device_fixture.h"
 #include "sd_drive_2000.h"
@@ -9,6 +11,16 @@ class Drive2000Test : public DeviceTest {
 protected:
     SDDrive& Open(const std::string& scenario) { return OpenDrive(scenario); }
     std::vector<std::string> Requests() { return Calls("DeviceIoControl"); }
+
+    // A disk of this many sectors in drive E:; one past 2^32 - 1 sectors holds
+    // only that many and reports the rest.
+    static std::string DiskOfSize(std::uint64_t sectors) {
+        const std::uint64_t held = std::min<std::uint64_t>(sectors, 0xFFFFFFFF);
+        std::string lines = Card(static_cast<std::uint32_t>(held));
+        if (sectors > held)
+            lines += "disk 1 reports " + std::to_string(sectors) + "\n";
+        return lines;
+    }
 };
 
 TEST_F(Drive2000Test, OpensTheVolumeAndItsPhysicalDrive) {
@@ -59,17 +71,29 @@ TEST_F(Drive2000Test, ConstructionFailuresCloseWhatWasOpened) {
 
 TEST_F(Drive2000Test, DiskSizeAndFat32Geometry) {
     struct Case {
-        std::uint32_t sectors;
+        std::uint64_t diskSectors;
+        std::uint32_t totalSectors;
         std::uint16_t heads, sectorsPerTrack;
     };
     // Up to 4,153,344 sectors the identified geometry stays (4 x 16 here).
-    const Case cases[] = {{4153344, 4, 16}, {4153345, 128, 63}, {8257535, 128, 63}, {8257536, 255, 63}};
+    // The partition table addresses at most 2^32 - 1 sectors: a larger disk
+    // is taken at that size, whatever its low 32 bits.
+    const Case cases[] = {
+        {4153344, 4153344, 4, 16},
+        {4153345, 4153345, 128, 63},
+        {8257535, 8257535, 128, 63},
+        {8257536, 8257536, 255, 63},
+        {0xFFFFFFFF, 0xFFFFFFFF, 255, 63},
+        {0x100000000, 0xFFFFFFFF, 255, 63},
+        {0x100000000 + 1000, 0xFFFFFFFF, 255, 63},
+        {0x10000000000 + 4153344, 0xFFFFFFFF, 255, 63},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sectors);
+        SCOPED_TRACE(c.diskSectors);
         // The device manager reports a smaller card; the disk's size wins.
-        const SDDrive& drive = Open(Card(c.sectors) + "hub drive E heads 4 spt 16 bytes-per-sector 512");
+        const SDDrive& drive = Open(DiskOfSize(c.diskSectors) + "hub drive E heads 4 spt 16 bytes-per-sector 512");
         const SDCardInfo& card = *drive.CardInfo();
-        EXPECT_EQ(card.totalSectors, c.sectors);
+        EXPECT_EQ(card.totalSectors, c.totalSectors);
         EXPECT_EQ(card.heads, c.heads);
         EXPECT_EQ(card.sectorsPerTrack, c.sectorsPerTrack);
         EXPECT_EQ(card.bytesPerSector, 512);

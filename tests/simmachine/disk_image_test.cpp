@@ -40,6 +40,24 @@ TEST_F(DiskImageTest, TheLargestCardCostsOnlyWhatIsWritten) {
     EXPECT_LT(CommittedBytes() - before, 8u << 20);
 }
 
+TEST_F(DiskImageTest, ADiskMayReportMoreThanItHolds) {
+    m_sim.Load("disk 1 sectors 4294967295\ndisk 1 reports 4294968296\ndrive E disk 1\n");
+    const UniqueHandle disk = Open(L"\\\\.\\PhysicalDrive1");
+    EXPECT_EQ(DiskSize(disk.Get()), 4294968296ull * 512);
+    LARGE_INTEGER end = {}, moved = {};
+    ASSERT_TRUE(::SetFilePointerEx(disk.Get(), end, &moved, FILE_END));
+    EXPECT_EQ(std::uint64_t(moved.QuadPart), 4294968296ull * 512);
+
+    // Transfers reach what it holds and no further.
+    const std::vector<std::uint8_t> data = Pattern(512, 9);
+    std::vector<std::uint8_t> back(512);
+    ASSERT_EQ(WriteAt(disk.Get(), 4294967294ull * 512, data), NO_ERROR);
+    ASSERT_EQ(ReadAt(disk.Get(), 4294967294ull * 512, back), NO_ERROR);
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(WriteAt(disk.Get(), 4294967295ull * 512, data), DWORD(ERROR_SECTOR_NOT_FOUND));
+    EXPECT_EQ(ReadAt(disk.Get(), 4294967295ull * 512, back), DWORD(ERROR_SECTOR_NOT_FOUND));
+}
+
 TEST_F(DiskImageTest, AnImageFileBacksTheDisk) {
     TempFolder folder;
     ASSERT_TRUE(folder.IsValid());

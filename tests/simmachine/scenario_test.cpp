@@ -17,6 +17,7 @@ TEST_F(ScenarioTest, EveryStatementLoads) {
         "disk 2 file " + folder.FileText(L"c.img") + "\n"
         "disk 1 write-protected\n"
         "disk 1 pull-after-writes 5\n"
+        "disk 1 reports 4294968296\n"
         "  drive e disk 1\n"
         "drive E held\n"
         "drive E not-sd\n"
@@ -56,6 +57,9 @@ TEST_F(ScenarioTest, ABadLineIsNamedAndNothingIsLoaded) {
         {"disk 1 sectors 10\ndisk 1 sectors 10", 2},
         {"disk 1 write-protected", 1}, // before the disk is defined
         {"disk 1 sectors 10\ndisk 1 pull-after-writes", 2},
+        {"disk 1 sectors 10\ndisk 1 reports", 2},
+        {"disk 1 sectors 10\ndisk 1 reports 0x40000000000000", 2}, // its bytes pass 2^63
+        {"disk 1 sectors 10\ndisk 1 reports 9", 1},                // less than it holds: found when built
         {"disk 1 sectors 0x10 # fine\ndrive E disk 2", 2},
         {"disk 1 sectors 10\ndrive EE disk 1", 2},
         {"disk 1 sectors 10\ndrive E disk 1\ndrive E sideways", 3},
