@@ -5,8 +5,8 @@
 
 #include "card_geometry.h"
 #include "sd_card_info.h"
+#include "sector.h"
 
-constexpr std::size_t kBenchSectorBytes = 512;
 constexpr std::uint32_t kBenchSerial = 0x1234ABCD;
 
 // A card as the device manager reports it, with the geometry of its size class.
@@ -17,6 +17,6 @@ inline SDCardInfo MakeBenchCard(std::uint32_t totalSectors, std::uint32_t protec
     card.protectedSectors = protectedSectors;
     card.heads = geometry.heads;
     card.sectorsPerTrack = geometry.sectorsPerTrack;
-    card.bytesPerSector = static_cast<std::uint16_t>(kBenchSectorBytes);
+    card.bytesPerSector = static_cast<std::uint16_t>(kSectorBytes);
     return card;
 }

@@ -28,6 +28,6 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t offset) 
 void FillWithChunk(int fd, const std::uint8_t* chunk, std::uint32_t sectors) {
     for (std::uint64_t p = 0; p < sectors; p += kFormatChunkSectors) {
         const std::uint64_t count = std::min<std::uint64_t>(sectors - p, kFormatChunkSectors);
-        WriteAll(fd, chunk, count * kBenchSectorBytes, static_cast<off_t>(p * kBenchSectorBytes));
+        WriteAll(fd, chunk, count * kSectorBytes, static_cast<off_t>(p * kSectorBytes));
     }
 }

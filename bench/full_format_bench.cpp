@@ -47,7 +47,7 @@ class PlainLoopWriter {
 public:
     explicit PlainLoopWriter(const ScratchImage& image)
         : m_file(::open(image.Path().c_str(), O_RDWR | O_CLOEXEC)),
-          m_fill(kFormatChunkSectors * kBenchSectorBytes, 0xFF),
+          m_fill(kFormatChunkSectors * kSectorBytes, 0xFF),
           m_nSectors(image.Sectors()) {
         if (!m_file.IsValid())
             throw std::system_error(errno, std::generic_category(), "open image");
@@ -109,7 +109,7 @@ void BenchFullFormat(benchmark::State& state, ScratchImage& image) {
         state.SkipWithError(e.what());
         return;
     }
-    const double bytes = double(state.iterations()) * image.Sectors() * kBenchSectorBytes;
+    const double bytes = double(state.iterations()) * image.Sectors() * kSectorBytes;
     state.counters[kFormatDriveRateCounter] = Rate(bytes / formatSeconds);
     state.counters[kPlainLoopRateCounter] = Rate(bytes / plainSeconds);
     state.counters[kRatioCounter] = plainSeconds / formatSeconds;

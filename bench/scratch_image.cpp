@@ -47,7 +47,7 @@ void ScratchImage::Prepare() {
     UniqueFd file(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!file.IsValid())
         ThrowErrno("open");
-    const std::vector<std::uint8_t> zeros(kFormatChunkSectors * kBenchSectorBytes, 0);
+    const std::vector<std::uint8_t> zeros(kFormatChunkSectors * kSectorBytes, 0);
     try {
         FillWithChunk(file.Get(), zeros.data(), m_nSectors);
     } catch (...) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr std::uint32_t kSectorBytes = 512;
+#include "sector.h"
 
 // The sectors of one simulated disk, wherever they are kept. Transfers are in
 // range; the results are Win32 error codes (NO_ERROR on success).

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "sector.h"
+
 // A card held in an image file, for a scenario's "disk N file PATH".
 class CardImage {
 public:
-    static constexpr std::uint32_t kSectorBytes = 512;
-
     explicit CardImage(std::wstring path) : m_path(std::move(path)) {}
 
     // Makes the file anew: a card of this many sectors whose first MiB, where

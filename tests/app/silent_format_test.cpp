@@ -208,12 +208,12 @@ TEST_F(SilentFormatTest, WithoutTheLibraryBesideItNothingIsTouched) {
 
 // Four chunks of 64 sectors make this card's layout.
 constexpr std::uint32_t kFourChunkCard = 524288;
-constexpr std::uint32_t kChunkBytes = 64 * CardImage::kSectorBytes;
+constexpr std::uint32_t kChunkBytes = 64 * kSectorBytes;
 
 // Where the volume serial of the FAT16 boot record sits: the partition's first
 // sector comes from the partition table.
 std::size_t SerialOffset(const std::vector<std::uint8_t>& card) {
-    return std::size_t(GetLE32(&card[454])) * CardImage::kSectorBytes + 39;
+    return std::size_t(GetLE32(&card[454])) * kSectorBytes + 39;
 }
 
 TEST_F(SilentFormatTest, ACardPulledPartWayKeepsTheChunksWrittenBeforeAndNothingAfter) {
@@ -245,15 +245,15 @@ TEST_F(SilentFormatTest, ADiskPastWhatThePartitionTableAddressesGetsTheLargestLa
     const CardImage card = Card(L"large.img", kLargestLayoutHeld);
     ASSERT_EQ(RunCardwell(L"/s e:", Scenario(CardIn('E', 1, card) + "disk 1 reports 4294968296\n")), 0u);
 
-    const std::vector<std::uint8_t> table = card.Read(0, CardImage::kSectorBytes);
-    ASSERT_EQ(table.size(), CardImage::kSectorBytes);
+    const std::vector<std::uint8_t> table = card.Read(0, kSectorBytes);
+    ASSERT_EQ(table.size(), kSectorBytes);
     EXPECT_EQ(table[450], 0x0C); // FAT32, LBA
     const std::uint32_t first = GetLE32(&table[454]), size = GetLE32(&table[458]);
     EXPECT_EQ(std::uint64_t(first) + size, 0xFFFFFFFFu);
 
     const std::vector<std::uint8_t> boot =
-        card.Read(std::uint64_t(first) * CardImage::kSectorBytes, CardImage::kSectorBytes);
-    ASSERT_EQ(boot.size(), CardImage::kSectorBytes);
+        card.Read(std::uint64_t(first) * kSectorBytes, kSectorBytes);
+    ASSERT_EQ(boot.size(), kSectorBytes);
     EXPECT_EQ(GetLE32(&boot[0x20]), size);
     EXPECT_EQ(GetLE16(&boot[0x18]), 63u);  // sectors per track
     EXPECT_EQ(GetLE16(&boot[0x1A]), 255u); // heads

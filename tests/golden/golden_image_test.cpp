@@ -20,6 +20,7 @@
 #include "case_name.h"
 #include "image_dump.h"
 #include "image_files.h"
+#include "sector.h"
 #include "sdformat_runner.h"
 #include "temp_dir.h"
 
@@ -27,7 +28,6 @@ namespace {
 
 constexpr std::uint32_t kSerial = 0x12345678;
 constexpr const char* kSerialText = "0x12345678";
-constexpr std::size_t kSectorBytes = 512;
 
 struct GoldenCase {
     const char* name; // images/<name>.txt

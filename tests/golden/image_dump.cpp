@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "sector.h"
+
 namespace {
 
-constexpr std::size_t kSectorBytes = 512;
 constexpr std::size_t kRowBytes = 16;
 constexpr const char* kSizeKey = "image-sectors:";
 
