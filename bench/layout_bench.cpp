@@ -25,6 +25,7 @@ struct LayoutCase {
 constexpr LayoutCase kLayoutCases[] = {
     {"FAT12", 30000, 0, Builder::Fat16, 12},
     {"FAT16", 3862528, 40000, Builder::Fat16, 16},
+    {"FAT32", 4153345, 0, Builder::Fat32, 32},    // 16 KiB clusters: the search, then the direct layout
     {"FAT32", 7744512, 0, Builder::Fat32, 32},
     {"FAT32", 66945024, 0, Builder::Fat32, 32},   // the largest card the dialog accepts
     {"FAT32", 4294967295u, 0, Builder::Fat32, 32}, // the largest 32-bit count: a ~512 MiB image
