@@ -2,5 +2,5 @@
 
 #include <cstdint>
 
-// The sector size of every image file, as the image drive reads it.
+// The sector size of every image file.
 constexpr std::uint32_t kImageSectorBytes = 512;
