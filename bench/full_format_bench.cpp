@@ -25,7 +25,8 @@ namespace {
 class FormatDriveWriter {
 public:
     explicit FormatDriveWriter(const ScratchImage& image)
-        : m_drive(OpenDrive(image)), m_serial(kBenchSerial) {
+        : m_file(image.Path(), ImageAccess::kWrite), m_drive(m_file, MakeBenchCard(image.Sectors())),
+          m_serial(kBenchSerial) {
         if (m_drive.Lock() != 0)
             throw std::system_error(EBUSY, std::generic_category(), "lock image");
     }
@@ -33,11 +34,7 @@ public:
     void WriteCard() { FormatDrive(m_drive, true, nullptr, &m_serial); }
 
 private:
-    static ImageFileDrive OpenDrive(const ScratchImage& image) {
-        const CardGeometry geometry = GeometryForCapacity(image.Sectors(), 0);
-        return ImageFileDrive(image.Path(), geometry.heads, geometry.sectorsPerTrack);
-    }
-
+    ImageFile m_file;
     ImageFileDrive m_drive;
     FixedSerial m_serial;
 };

@@ -14,7 +14,8 @@ bool HasSignature(const std::uint8_t* sector) {
 
 bool IsPowerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
-// A boot sector whose parameter block a FAT driver would accept.
+} // namespace
+
 bool IsFatBootSector(const std::uint8_t* s) {
     if (!HasSignature(s) || (s[0] != 0xE9 && s[0] != 0xEB))
         return false;
@@ -22,6 +23,8 @@ bool IsFatBootSector(const std::uint8_t* s) {
     return bytesPerSector >= 512 && bytesPerSector <= 4096 && IsPowerOfTwo(bytesPerSector) &&
            IsPowerOfTwo(s[0x0D]) && GetLE16(s + 0x0E) != 0 && s[0x10] != 0;
 }
+
+namespace {
 
 bool IsFatPartitionType(std::uint8_t type) {
     switch (type) {

@@ -18,6 +18,9 @@ struct VolumeIdentity {
 // Reads one 512-byte sector of the medium; false if it cannot.
 using SectorReader = std::function<bool(std::uint32_t sector, std::uint8_t* buffer)>;
 
+// True for a 512-byte boot sector whose parameter block a FAT driver would accept.
+bool IsFatBootSector(const std::uint8_t* sector);
+
 // Finds the FAT volume of a medium (in its first partition, or covering the
 // whole medium) and reads its identity from the boot sector. False when the
 // medium holds no recognisable FAT volume.

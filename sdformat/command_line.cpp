@@ -66,6 +66,7 @@ const OptionRule kOptionRules[] = {
      }},
     {"--serial", true,
      [](FormatOptions& o, const std::string& n, const std::string& v) { o.serial = ParseSerial(n, v); }},
+    {"--force", false, [](FormatOptions& o, const std::string&, const std::string&) { o.force = true; }},
     {"--dry-run", false,
      [](FormatOptions& o, const std::string&, const std::string&) { o.dryRun = true; }},
     {"--json", false, [](FormatOptions& o, const std::string&, const std::string&) { o.json = true; }},
@@ -135,10 +136,13 @@ const char* UsageText() {
            "  --spt S         sectors per track, 1 to 63\n"
            "                  (default geometry: what a card of that size reports)\n"
            "  --serial 0xXXXXXXXX  fixed volume serial (default: drawn from the time)\n"
+           "  --force         format IMAGE even if it holds neither zeros, a partition\n"
+           "                  table nor a FAT boot sector in its first sector\n"
            "  --dry-run       compute and print the layout, write nothing\n"
            "  --json          print the layout as one JSON object\n"
            "  --help          print this text\n"
            "\n"
            "Exit status: 0 on success, 2 for bad options, 1 for any other failure. A run\n"
-           "refused for bad input leaves IMAGE as it was.\n";
+           "refused for bad input leaves IMAGE as it was; an IMAGE the run created is\n"
+           "removed again when the run fails.\n";
 }

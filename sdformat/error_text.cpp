@@ -1,32 +1,55 @@
 #include "error_text.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "format_drive.h"
-#include "image_file_drive.h"
+#include "image_file_error.h"
 
 namespace {
 
 struct ErrorText {
     std::int32_t location;
     const char* text;
+    // The reason of an image transfer that stopped short without a system error.
+    const char* shortReason = nullptr;
 };
 
 constexpr ErrorText kErrorTexts[] = {
     {kLocCardTooSmall, "card too small for a file system"},
-    {kLocImageOpen, "cannot open the image for writing"},
-    {kLocImageSize, "image size is not a whole number of sectors or too large"},
-    {kLocImageRead, "reading the image failed"},
-    {kLocImageWrite, "writing the image failed"},
+    {kLocImageOpen, "cannot open the image"},
+    {kLocImageCreate, "cannot create the image"},
+    {kLocImageNotRegular, "not a regular file"},
+    {kLocImageLocked, "image is locked by another formatter"},
+    {kLocImageLock, "cannot lock the image"},
+    {kLocImageReplaced, "image was removed or replaced while it was being opened"},
+    {kLocImageQuery, "cannot read the image's size"},
+    {kLocImageResize, "cannot resize the image"},
+    {kLocImageRead, "reading the image failed", "the image ends there"},
+    {kLocImageWrite, "writing the image failed", "nothing was written"},
+    {kLocImageFlush, "flushing the image to its disk failed"},
 };
+
+// Where an image transfer stopped and why, as the system tells it.
+std::string ImageDetail(const ImageFileError& error, const ErrorText& entry) {
+    std::string detail;
+    if (error.Sector())
+        detail += " at sector " + std::to_string(*error.Sector());
+    if (error.SystemError() != 0)
+        detail += std::string(": ") + std::strerror(error.SystemError());
+    else if (entry.shortReason)
+        detail += std::string(": ") + entry.shortReason;
+    return detail;
+}
 
 } // namespace
 
 std::string DescribeError(const ErrorObject& error) {
+    const auto* imageError = dynamic_cast<const ImageFileError*>(&error);
     if (error.Origin() == kOriginCore)
         for (const ErrorText& entry : kErrorTexts)
             if (entry.location == error.Location())
-                return entry.text;
+                return entry.text + (imageError ? ImageDetail(*imageError, entry) : std::string());
     char text[96];
     std::snprintf(text, sizeof text, "format failed (origin %d, location %d, code 0x%X)",
                   static_cast<int>(error.Origin()), static_cast<int>(error.Location()),

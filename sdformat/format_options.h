@@ -13,6 +13,7 @@ struct FormatOptions {
     std::optional<std::uint16_t> heads;
     std::optional<std::uint16_t> sectorsPerTrack;
     std::optional<std::uint32_t> serial;
+    bool force = false; // format a file that holds something other than a card image
     bool dryRun = false;
     bool json = false;
     bool help = false;

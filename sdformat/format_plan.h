@@ -1,6 +1,7 @@
 #pragma once
 
 #include "format_options.h"
+#include "image_state.h"
 #include "sd_card_info.h"
 #include "sd_format_layout.h"
 
@@ -10,7 +11,6 @@ struct FormatPlan {
     SDFormatLayout layout;
 };
 
-// Looks at the image without opening it for writing and works out the whole
-// layout, so that every bad input is refused before anything is touched.
-// Throws CliError.
-FormatPlan PlanFormat(const FormatOptions& options);
+// Works out the whole layout from the options and what the image holds, so
+// that every bad input is refused before anything is touched. Throws CliError.
+FormatPlan PlanFormat(const FormatOptions& options, const ImageState& image);

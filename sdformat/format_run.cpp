@@ -1,31 +1,54 @@
 #include "format_run.h"
 
-#include "cli_error.h"
-#include "format_drive.h"
-#include "image_file_drive.h"
-#include "image_sizing.h"
-#include "recording_serial.h"
+#include <sstream>
+
+#include "format_plan.h"
+#include "image_file.h"
+#include "sector.h"
+#include "image_state.h"
+#include "layout_report.h"
+#include "standard_output.h"
 #include "terminal_progress.h"
+#include "write_image.h"
 
-std::uint32_t RunFormat(const FormatOptions& options, const FormatPlan& plan) {
+namespace {
+
+void PrintReport(const FormatOptions& options, const RunReport& report) {
+    std::ostringstream text;
+    if (options.json)
+        PrintJson(text, report);
+    else
+        PrintSummary(text, report);
+    WriteStandardOutput(text.str());
+}
+
+void FormatLockedImage(const FormatOptions& options, ImageFile& file) {
+    const FormatPlan plan = PlanFormat(options, ReadImageState(file));
     if (options.sectors)
-        SizeImage(options.imagePath, *options.sectors);
-
-    const SDCardInfo& card = plan.card;
-    ImageFileDrive drive(options.imagePath, card.heads, card.sectorsPerTrack, card.protectedSectors);
-    if (drive.Lock() != 0)
-        throw Failure(options.imagePath + ": image is locked by another formatter");
-    // The layout shown must be the one written.
-    if (drive.CardInfo()->totalSectors != card.totalSectors)
-        throw Failure(options.imagePath + ": image changed size while being opened");
-
-    FixedSerial fixed(options.serial.value_or(0));
-    TimeSeededSerial timed;
-    RecordingSerial serial(options.serial ? static_cast<VolumeSerialSource&>(fixed) : timed);
+        file.Resize(std::uint64_t(*options.sectors) * kSectorBytes);
+    RunReport report{plan, options.full, {}};
     {
         TerminalProgress progress;
-        FormatDrive(drive, options.full, &progress, &serial);
+        report.serial = WriteImage(file, options, plan, &progress);
     }
-    drive.Unlock();
-    return serial.Last().value_or(0);
+    PrintReport(options, report);
+}
+
+} // namespace
+
+void RunFormat(const FormatOptions& options) {
+    if (options.dryRun) {
+        const FormatPlan plan = PlanFormat(options, LookAtImage(options));
+        PrintReport(options, RunReport{plan, options.full, {}});
+        return;
+    }
+    ImageFile file(options.imagePath,
+                   options.sectors ? ImageAccess::kWriteOrCreate : ImageAccess::kWrite);
+    try {
+        FormatLockedImage(options, file);
+    } catch (...) {
+        if (file.Created())
+            file.Remove();
+        throw;
+    }
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include "format_options.h"
-#include "format_plan.h"
 
-// Sizes the image if asked, then formats it through an image drive as
-// planned. Returns the volume serial written. Throws CliError, and
-// ErrorObject for what the drive or the core refuse.
-std::uint32_t RunFormat(const FormatOptions& options, const FormatPlan& plan);
+// One whole run: looks at the image, plans, formats it unless it is a dry
+// run, and prints the report. A real run opens (or, with --sectors, creates)
+// the image once and holds it locked throughout; an image the run created
+// is removed again when any step fails. Throws CliError, and ErrorObject for
+// what the image, the drive or the core refuse.
+void RunFormat(const FormatOptions& options);

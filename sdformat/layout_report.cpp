@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "image_sector.h"
+#include "sector.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::string Hex(std::uint32_t value, int digits) {
 
 std::string Size(std::uint64_t sectors) {
     char text[32];
-    const double kib = double(sectors) * kImageSectorBytes / 1024;
+    const double kib = double(sectors) * kSectorBytes / 1024;
     if (kib < 1024)
         std::snprintf(text, sizeof text, "%.1f KiB", kib);
     else

@@ -1,4 +1,5 @@
 // sdformat: formats an SD card image file with the format core.
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -7,9 +8,8 @@
 #include "cli_error.h"
 #include "command_line.h"
 #include "error_text.h"
-#include "format_plan.h"
 #include "format_run.h"
-#include "layout_report.h"
+#include "standard_output.h"
 
 namespace {
 
@@ -23,30 +23,22 @@ int ReportFailure(const std::string& message, int exitCode) {
     return exitCode;
 }
 
-int Run(const FormatOptions& options) {
-    if (options.help) {
-        std::cout << UsageText();
-        return 0;
-    }
-    const FormatPlan plan = PlanFormat(options);
-    RunReport report{plan, options.full, {}};
-    if (!options.dryRun)
-        report.serial = RunFormat(options, plan);
-    if (options.json)
-        PrintJson(std::cout, report);
-    else
-        PrintSummary(std::cout, report);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit or into a closed pipe then fails with
+    // a reason that is reported, instead of ending the process unannounced.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     std::string image;
     try {
         const FormatOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         image = options.imagePath;
-        return Run(options);
+        if (options.help)
+            WriteStandardOutput(UsageText());
+        else
+            RunFormat(options);
+        return 0;
     } catch (const CliError& error) {
         return ReportFailure(error.what(), error.ExitCode());
     } catch (const ErrorObject& error) {

@@ -11,7 +11,6 @@
 #include "case_name.h"
 #include "flat_json.h"
 #include "image_files.h"
-#include "le_bytes.h"
 #include "sdformat_runner.h"
 #include "temp_dir.h"
 
@@ -57,17 +56,6 @@ const OutsideCase kCases[] = {
     {"Fat32", 7744512, 0, 32, false},
     {"Fat32Large", 15523840, 0, 32, false},
 };
-
-// The partition as sector 0 of the image describes it.
-struct PartitionEntry {
-    std::uint64_t start;
-    std::uint64_t sectors;
-};
-
-PartitionEntry ReadPartitionEntry(const std::string& image) {
-    const Bytes mbr = ReadFileRange(image, 0, kSector);
-    return {GetLE32(&mbr[0x1C6]), GetLE32(&mbr[0x1CA])};
-}
 
 void ExpectFsckClean(const TempDir& dir, const std::string& image, const PartitionEntry& partition) {
     // fsck.fat takes no offset, so it checks a copy of the partition alone.

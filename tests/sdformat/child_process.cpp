@@ -58,7 +58,7 @@ private:
 
 } // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, int errFd) {
+ProcessResult RunProcess(const std::vector<std::string>& argv, int errFd, int outFd) {
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -68,7 +68,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, int errFd) {
     const File err = CaptureFile();
     SpawnActions actions;
     actions.Open(STDIN_FILENO, "/dev/null", O_RDONLY);
-    actions.Redirect(fileno(out.get()), STDOUT_FILENO);
+    actions.Redirect(outFd >= 0 ? outFd : fileno(out.get()), STDOUT_FILENO);
     actions.Redirect(errFd >= 0 ? errFd : fileno(err.get()), STDERR_FILENO);
 
     pid_t pid = 0;

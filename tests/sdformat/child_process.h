@@ -10,6 +10,7 @@ struct ProcessResult {
 };
 
 // Runs a program (no shell between) and waits for it. The program is looked
-// up on PATH unless it holds a slash. stderr goes to errFd when one is given
-// (result.err stays empty), else it is captured like stdout.
-ProcessResult RunProcess(const std::vector<std::string>& argv, int errFd = -1);
+// up on PATH unless it holds a slash. stderr goes to errFd and stdout to
+// outFd when one is given (its text in the result stays empty), else each is
+// captured.
+ProcessResult RunProcess(const std::vector<std::string>& argv, int errFd = -1, int outFd = -1);

@@ -9,6 +9,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "sector.h"
+#include "le_bytes.h"
 #include "unique_fd.h"
 
 namespace {
@@ -81,6 +83,11 @@ void ResizeFile(const std::string& path, std::uint64_t bytes) {
     const UniqueFd fd = OpenOrThrow(path, O_WRONLY | O_CREAT);
     if (::ftruncate(fd.Get(), static_cast<off_t>(bytes)) != 0)
         throw std::runtime_error("cannot resize " + path);
+}
+
+PartitionEntry ReadPartitionEntry(const std::string& image) {
+    const Bytes mbr = ReadFileRange(image, 0, kSectorBytes);
+    return {GetLE32(&mbr[0x1C6]), GetLE32(&mbr[0x1CA])};
 }
 
 bool FileState::operator==(const FileState& other) const {

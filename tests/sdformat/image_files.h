@@ -15,6 +15,13 @@ Bytes ReadWholeFile(const std::string& path);
 // Sets the file's size, leaving a hole where it grows; creates it if missing.
 void ResizeFile(const std::string& path, std::uint64_t bytes);
 
+// The first partition as sector 0 of an image describes it.
+struct PartitionEntry {
+    std::uint64_t start;
+    std::uint64_t sectors;
+};
+PartitionEntry ReadPartitionEntry(const std::string& image);
+
 // What a failed run must leave as it was: kind, size, allocation and the
 // first MiB of a file.
 struct FileState {

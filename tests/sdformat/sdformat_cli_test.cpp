@@ -2,13 +2,17 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "case_name.h"
 #include "flat_json.h"
 #include "image_files.h"
+#include "le_bytes.h"
 #include "sdformat_runner.h"
 #include "temp_dir.h"
 #include "unique_fd.h"
@@ -27,17 +32,80 @@ constexpr std::uint64_t kSector = 512;
 // A card small enough to fill with random bytes, large enough to format.
 constexpr std::uint32_t kSmallCardSectors = 2048;
 
+// Sector 0 of bytes becomes a partition table of one entry.
+void PutPartitionTable(Bytes& bytes, std::uint8_t status, std::uint8_t type) {
+    std::fill(bytes.begin() + 0x1BE, bytes.begin() + 0x1FE, 0);
+    bytes[0x1BE] = status;
+    bytes[0x1BE + 4] = type;
+    bytes[0x1FE] = 0x55;
+    bytes[0x1FF] = 0xAA;
+}
+
+// Random bytes behind a partition table: a card image every byte of which a
+// format would change.
+Bytes CardBytes(std::uint32_t sectors, unsigned seed) {
+    Bytes bytes = RandomBytes(sectors * kSector, seed);
+    PutPartitionTable(bytes, 0x00, 0x06);
+    return bytes;
+}
+
+// A boot sector a FAT driver would take, at the start of zeros.
+Bytes FatBootSectorBytes() {
+    Bytes bytes(kSmallCardSectors * kSector);
+    const std::uint8_t jump[] = {0xEB, 0x3C, 0x90};
+    std::copy(std::begin(jump), std::end(jump), bytes.begin());
+    PutLE16(&bytes[0x0B], 512);
+    bytes[0x0D] = 4; // sectors per cluster
+    PutLE16(&bytes[0x0E], 1);
+    bytes[0x10] = 2; // FATs
+    bytes[0x1FE] = 0x55;
+    bytes[0x1FF] = 0xAA;
+    return bytes;
+}
+
+// A tar archive of one text file: a header block, then the text.
+Bytes TarArchiveBytes() {
+    Bytes bytes(kSmallCardSectors * kSector);
+    const auto put = [&bytes](std::size_t at, const std::string& text) {
+        std::copy(text.begin(), text.end(), bytes.begin() + at);
+    };
+    put(0, "notes/card.txt");
+    put(100, "0000644");
+    put(124, "03777000");
+    put(257, std::string("ustar\0" "00", 8));
+    for (std::size_t at = kSector; at + 64 <= bytes.size(); at += 64)
+        put(at, "the notes of a card, kept in a tar archive, line after line....\n");
+    return bytes;
+}
+
+Bytes TextBytes(std::size_t size) {
+    const std::string line = "Some notes that are not a card image.\n";
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(line[i % line.size()]);
+    return bytes;
+}
+
 // What stands at the image path before the run.
 enum class Setup {
     kNothing,
-    kSmallCard,  // random bytes, a valid card
+    kSmallCard,  // random bytes behind a partition table
     kLockedCard, // the same, locked by another formatter
-    kOddSize,    // not a whole number of sectors
+    kOddSize,    // zeros, not a whole number of sectors
     kEmpty,
     kTooManySectors, // 2^32 sectors, sparse
     kTinyCard,       // 79 sectors, too small for one cluster
     kDirectory,
     kFifo,
+    kZeroed,
+    kFormatted, // formatted by sdformat before
+    kPartitionTableOnly,
+    kFatBootSectorOnly,
+    kShortZeros, // less than one sector, all zero
+    kTarArchive,
+    kTextFile,           // shorter than a sector
+    kBadPartitionStatus, // boot signature, a status byte neither 0x00 nor 0x80
+    kNoPartitionInUse,   // boot signature, no entry with a type
 };
 
 void Prepare(Setup setup, const std::string& path) {
@@ -46,20 +114,19 @@ void Prepare(Setup setup, const std::string& path) {
         break;
     case Setup::kSmallCard:
     case Setup::kLockedCard:
-        WriteFile(path, RandomBytes(kSmallCardSectors * kSector, 1));
+        WriteFile(path, CardBytes(kSmallCardSectors, 1));
         break;
     case Setup::kOddSize:
-        WriteFile(path, RandomBytes(1000, 2));
+        WriteFile(path, Bytes(1000));
         break;
     case Setup::kEmpty:
         WriteFile(path, {});
         break;
     case Setup::kTooManySectors:
-        WriteFile(path, RandomBytes(4096, 3));
         ResizeFile(path, (std::uint64_t(1) << 32) * kSector);
         break;
     case Setup::kTinyCard:
-        WriteFile(path, RandomBytes(79 * kSector, 4));
+        WriteFile(path, CardBytes(79, 4));
         break;
     case Setup::kDirectory:
         ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
@@ -67,7 +134,53 @@ void Prepare(Setup setup, const std::string& path) {
     case Setup::kFifo:
         ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
         break;
+    case Setup::kZeroed:
+        WriteFile(path, Bytes(kSmallCardSectors * kSector));
+        break;
+    case Setup::kFormatted: {
+        const ProcessResult run = RunSdformat({"--sectors", std::to_string(kSmallCardSectors), path});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        break;
     }
+    case Setup::kPartitionTableOnly: {
+        Bytes bytes(kSmallCardSectors * kSector);
+        PutPartitionTable(bytes, 0x80, 0x01);
+        WriteFile(path, bytes);
+        break;
+    }
+    case Setup::kFatBootSectorOnly:
+        WriteFile(path, FatBootSectorBytes());
+        break;
+    case Setup::kShortZeros:
+        WriteFile(path, Bytes(100));
+        break;
+    case Setup::kTarArchive:
+        WriteFile(path, TarArchiveBytes());
+        break;
+    case Setup::kTextFile:
+        WriteFile(path, TextBytes(300));
+        break;
+    case Setup::kBadPartitionStatus: {
+        Bytes bytes = CardBytes(kSmallCardSectors, 5);
+        bytes[0x1BE] = 0x37;
+        WriteFile(path, bytes);
+        break;
+    }
+    case Setup::kNoPartitionInUse: {
+        Bytes bytes = CardBytes(kSmallCardSectors, 6);
+        bytes[0x1BE + 4] = 0;
+        WriteFile(path, bytes);
+        break;
+    }
+    }
+}
+
+// The arguments with "IMAGE" standing for the image path.
+std::vector<std::string> WithImage(const std::vector<std::string>& args, const std::string& image) {
+    std::vector<std::string> out;
+    for (const std::string& arg : args)
+        out.push_back(arg == "IMAGE" ? image : arg);
+    return out;
 }
 
 // Holds the lock another formatter would hold on an image.
@@ -119,6 +232,19 @@ const BadInput kBadInputs[] = {
     {"LockedToResize", Setup::kLockedCard, {"--sectors", "4096", "IMAGE"}, "locked"},
     {"LockedFull", Setup::kLockedCard, {"--full", "IMAGE"}, "locked"},
     {"NewlineInName", Setup::kNothing, {"IMAGE"}, "No such file", "two\nlines.img"},
+    {"TarArchive", Setup::kTarArchive, {"IMAGE"},
+     "holds data that is neither a partition table nor a FAT boot sector (--force formats it anyway)"},
+    {"TarArchiveToResize", Setup::kTarArchive, {"--sectors", "4096", "IMAGE"}, "neither"},
+    {"TarArchiveDryRun", Setup::kTarArchive, {"--dry-run", "IMAGE"}, "neither"},
+    {"TextFile", Setup::kTextFile, {"IMAGE"}, "neither"},
+    {"TextFileToResize", Setup::kTextFile, {"--sectors", "2048", "IMAGE"}, "--force"},
+    {"BadPartitionStatus", Setup::kBadPartitionStatus, {"IMAGE"},
+     "has a boot signature but neither a valid partition table nor a FAT boot sector"},
+    {"NoPartitionInUse", Setup::kNoPartitionInUse, {"IMAGE"}, "boot signature but"},
+    {"ProtectedBeyond32Bits", Setup::kSmallCard, {"--protected", "4294965248", "IMAGE"},
+     "--protected 4294965248 with 2048 user sectors makes a card of more than 4294967295 sectors"},
+    {"ProtectedBeyond32BitsToCreate", Setup::kNothing,
+     {"--sectors", "4294967295", "--protected", "1", "IMAGE"}, "more than 4294967295 sectors"},
 };
 
 void PrintTo(const BadInput& input, std::ostream* out) {
@@ -135,10 +261,7 @@ TEST_P(BadInputTest, FailsWithOneLineAndLeavesTheFileAsItWas) {
     const UniqueFd lock = input.setup == Setup::kLockedCard ? LockAsOtherFormatter(image) : UniqueFd();
     const FileState before = SnapshotFile(image);
 
-    std::vector<std::string> args;
-    for (const std::string& arg : input.args)
-        args.push_back(arg == "IMAGE" ? image : arg);
-    const ProcessResult run = RunSdformat(args);
+    const ProcessResult run = RunSdformat(WithImage(input.args, image));
 
     EXPECT_GT(run.exitCode, 0);
     EXPECT_EQ(run.out, "");
@@ -390,5 +513,183 @@ TEST(Sdformat, FullFormatShowsProgressOnlyOnATerminal) {
     EXPECT_NE(progress.find("100%"), std::string::npos) << progress;
     EXPECT_EQ(progress.back(), '\n') << progress;
 }
+
+// Files a run formats: card images as they are, anything else with --force.
+struct Formattable {
+    const char* name;
+    Setup setup;
+    std::vector<std::string> args;
+};
+
+const Formattable kFormattables[] = {
+    {"Zeroed", Setup::kZeroed, {"IMAGE"}},
+    {"FormattedBefore", Setup::kFormatted, {"IMAGE"}},
+    {"PartitionTableOnly", Setup::kPartitionTableOnly, {"IMAGE"}},
+    {"FatBootSectorOnly", Setup::kFatBootSectorOnly, {"IMAGE"}},
+    {"ShortZerosResized", Setup::kShortZeros, {"--sectors", "2048", "IMAGE"}},
+    {"ForcedTarArchive", Setup::kTarArchive, {"--force", "IMAGE"}},
+    {"ForcedTextFileResized", Setup::kTextFile, {"--force", "--sectors", "2048", "IMAGE"}},
+    {"ForcedBadPartitionStatus", Setup::kBadPartitionStatus, {"--force", "IMAGE"}},
+};
+
+void PrintTo(const Formattable& input, std::ostream* out) {
+    *out << input.name;
+}
+
+class FormattableTest : public ::testing::TestWithParam<Formattable> {};
+
+TEST_P(FormattableTest, IsFormattedToItsSize) {
+    const Formattable& input = GetParam();
+    const TempDir dir;
+    const std::string image = dir.File("card.img");
+    Prepare(input.setup, image);
+    std::vector<std::string> args = WithImage(input.args, image);
+    args.insert(args.begin(), "--json");
+    const ProcessResult run = RunSdformat(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    FlatJson json;
+    ASSERT_TRUE(json.Parse(run.out)) << run.out;
+    EXPECT_TRUE(json.Bool("written"));
+    EXPECT_EQ(SnapshotFile(image).size, kSmallCardSectors * kSector);
+    const PartitionEntry partition = ReadPartitionEntry(image);
+    EXPECT_EQ(partition.start, json.Number("nom"));
+    EXPECT_EQ(partition.sectors, json.Number("partition_size"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sdformat, FormattableTest, ::testing::ValuesIn(kFormattables), CaseName());
+
+// The card's total may reach the largest 32-bit count, not pass it.
+TEST(Sdformat, ProtectedAreaMayFillTheCardToTheLargestCount) {
+    const TempDir dir;
+    const std::uint32_t sectors = 4153345;
+    for (const auto& [protectedSectors, exitCode] :
+         {std::pair<std::uint32_t, int>{UINT32_MAX - sectors, 0}, {UINT32_MAX - sectors + 1, 1}}) {
+        const ProcessResult run =
+            RunSdformat({"--dry-run", "--sectors", std::to_string(sectors), "--protected",
+                         std::to_string(protectedSectors), dir.File("card.img")});
+        EXPECT_EQ(run.exitCode, exitCode) << protectedSectors << ": " << run.err;
+    }
+}
+
+// Runs started together on one image, again and again: each formats it whole
+// or is refused as locked, and the partition always matches the file's size.
+TEST(Sdformat, RunsStartedTogetherLeaveAPartitionThatFitsTheFile) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"--sectors", "4096", "IMAGE"}, {"--sectors", "8192", "IMAGE"}, {"IMAGE"}};
+    std::map<std::uint64_t, PartitionEntry> expected;
+    for (const std::uint32_t sectors : {kSmallCardSectors, 4096u, 8192u}) {
+        const FlatJson json = DryRunLayout(sectors);
+        expected[sectors] = {json.Number("nom"), json.Number("partition_size")};
+    }
+    const TempDir dir;
+    const std::string image = dir.File("card.img");
+    Prepare(Setup::kZeroed, image);
+
+    constexpr int kRounds = 100;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<ProcessResult> results(runs.size());
+        std::vector<std::thread> children;
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            children.emplace_back([&, i] { results[i] = RunSdformat(WithImage(runs[i], image)); });
+        for (std::thread& child : children)
+            child.join();
+
+        int formatted = 0;
+        for (const ProcessResult& result : results) {
+            if (result.exitCode == 0) {
+                ++formatted;
+                continue;
+            }
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_NE(result.err.find("image is locked by another formatter"), std::string::npos)
+                << result.err;
+        }
+        EXPECT_GE(formatted, 1);
+        const std::uint64_t sectors = SnapshotFile(image).size / kSector;
+        ASSERT_EQ(expected.count(sectors), 1u) << sectors;
+        const PartitionEntry partition = ReadPartitionEntry(image);
+        EXPECT_EQ(partition.start, expected[sectors].start) << sectors;
+        EXPECT_EQ(partition.sectors, expected[sectors].sectors) << sectors;
+    }
+}
+
+// Lowers this process's file-size limit for as long as it lives; a child
+// started meanwhile inherits it, and its writes past it fail with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes) {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_saved), 0);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+// A run that fails once it has begun to write, or when its output cannot be written.
+struct FailingRun {
+    const char* name;
+    Setup setup;
+    std::vector<std::string> args;
+    std::uint32_t fileSizeLimitSectors; // 0: no limit
+    bool outputToFullDevice;            // stdout is /dev/full
+    const char* message;
+    bool imageAfter; // else no image stands at the path afterwards
+};
+
+const FailingRun kFailingRuns[] = {
+    {"ReportLostRemovesTheCreatedImage", Setup::kNothing, {"--sectors", "2048", "IMAGE"}, 0, true,
+     "cannot write to standard output: No space left on device", false},
+    {"ReportLostKeepsAnExistingImage", Setup::kZeroed, {"--json", "IMAGE"}, 0, true,
+     "cannot write to standard output: No space left on device", true},
+    {"DryRunReportLost", Setup::kNothing, {"--dry-run", "--sectors", "2048", "IMAGE"}, 0, true,
+     "No space left on device", false},
+    {"HelpLost", Setup::kNothing, {"--help"}, 0, true, "No space left on device", false},
+    {"WritePastTheLimit", Setup::kZeroed, {"IMAGE"}, 40, false,
+     "writing the image failed at sector 40: File too large", true},
+    {"FillPastTheLimit", Setup::kZeroed, {"--full", "IMAGE"}, 1000, false,
+     "writing the image failed at sector 1000: File too large", true},
+    {"ResizePastTheLimitRemovesTheCreatedImage", Setup::kNothing, {"--sectors", "2048", "IMAGE"}, 1024,
+     false, "cannot resize the image: File too large", false},
+};
+
+void PrintTo(const FailingRun& run, std::ostream* out) {
+    *out << run.name;
+}
+
+class FailingRunTest : public ::testing::TestWithParam<FailingRun> {};
+
+TEST_P(FailingRunTest, ExitsWithTheReasonAndRemovesOnlyAnImageItMade) {
+    const FailingRun& c = GetParam();
+    const TempDir dir;
+    const std::string image = dir.File("card.img");
+    Prepare(c.setup, image);
+    const FileState before = SnapshotFile(image);
+    const UniqueFd full(c.outputToFullDevice ? ::open("/dev/full", O_WRONLY | O_CLOEXEC) : -1);
+    ASSERT_EQ(full.IsValid(), c.outputToFullDevice);
+
+    ProcessResult run;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (c.fileSizeLimitSectors != 0)
+            limit.emplace(c.fileSizeLimitSectors * kSector);
+        run = RunSdformat(WithImage(c.args, image), -1, full.Get());
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    const FileState after = SnapshotFile(image);
+    EXPECT_EQ(after.exists, c.imageAfter);
+    EXPECT_EQ(after.size, before.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sdformat, FailingRunTest, ::testing::ValuesIn(kFailingRuns), CaseName());
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "sdformat_runner.h"
 
-ProcessResult RunSdformat(const std::vector<std::string>& args, int errFd) {
+ProcessResult RunSdformat(const std::vector<std::string>& args, int errFd, int outFd) {
     std::vector<std::string> argv{SDFORMAT_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(argv, errFd);
+    return RunProcess(argv, errFd, outFd);
 }
 
 bool IsOneLine(const std::string& text) {

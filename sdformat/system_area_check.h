@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sd_card_info.h"
+#include "sd_drive.h"
+
+// Reads the system area back from the drive and compares it, sector by
+// sector, with the image the format run wrote for this card and serial.
+// Throws a CliError naming the first sector that differs, and ErrorObject
+// for a read the drive refuses.
+void VerifySystemArea(SDDrive& drive, const SDCardInfo& card, std::uint32_t serial,
+                      const std::string& path);
