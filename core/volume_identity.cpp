@@ -3,28 +3,11 @@
 #include <cstring>
 
 #include "le_bytes.h"
+#include "sector.h"
 
 namespace {
-
-constexpr std::uint32_t kSectorBytes = 512;
-
-bool HasSignature(const std::uint8_t* sector) {
-    return sector[0x1FE] == 0x55 && sector[0x1FF] == 0xAA;
-}
 
 bool IsPowerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
-
-} // namespace
-
-bool IsFatBootSector(const std::uint8_t* s) {
-    if (!HasSignature(s) || (s[0] != 0xE9 && s[0] != 0xEB))
-        return false;
-    const std::uint32_t bytesPerSector = GetLE16(s + 0x0B);
-    return bytesPerSector >= 512 && bytesPerSector <= 4096 && IsPowerOfTwo(bytesPerSector) &&
-           IsPowerOfTwo(s[0x0D]) && GetLE16(s + 0x0E) != 0 && s[0x10] != 0;
-}
-
-namespace {
 
 bool IsFatPartitionType(std::uint8_t type) {
     switch (type) {
@@ -37,9 +20,21 @@ bool IsFatPartitionType(std::uint8_t type) {
 
 } // namespace
 
+bool HasBootSignature(const std::uint8_t* sector) {
+    return sector[0x1FE] == 0x55 && sector[0x1FF] == 0xAA;
+}
+
+bool IsFatBootSector(const std::uint8_t* s) {
+    if (!HasBootSignature(s) || (s[0] != 0xE9 && s[0] != 0xEB))
+        return false;
+    const std::uint32_t bytesPerSector = GetLE16(s + 0x0B);
+    return bytesPerSector >= 512 && bytesPerSector <= 4096 && IsPowerOfTwo(bytesPerSector) &&
+           IsPowerOfTwo(s[0x0D]) && GetLE16(s + 0x0E) != 0 && s[0x10] != 0;
+}
+
 bool IdentifyFatVolume(const SectorReader& read, VolumeIdentity& identity) {
     std::uint8_t sector[kSectorBytes];
-    if (!read(0, sector) || !HasSignature(sector))
+    if (!read(0, sector) || !HasBootSignature(sector))
         return false;
     if (!IsFatBootSector(sector)) {
         const std::uint8_t* entry = sector + 0x1BE;

@@ -18,6 +18,9 @@ struct VolumeIdentity {
 // Reads one 512-byte sector of the medium; false if it cannot.
 using SectorReader = std::function<bool(std::uint32_t sector, std::uint8_t* buffer)>;
 
+// True when a sector ends in the boot signature 0x55 0xAA.
+bool HasBootSignature(const std::uint8_t* sector);
+
 // True for a 512-byte boot sector whose parameter block a FAT driver would accept.
 bool IsFatBootSector(const std::uint8_t* sector);
 

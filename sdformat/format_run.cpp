@@ -4,9 +4,9 @@
 
 #include "format_plan.h"
 #include "image_file.h"
-#include "sector.h"
 #include "image_state.h"
 #include "layout_report.h"
+#include "sector.h"
 #include "standard_output.h"
 #include "terminal_progress.h"
 #include "write_image.h"

@@ -16,10 +16,6 @@ bool IsBlank(const std::uint8_t* sector) {
     return std::all_of(sector, sector + kSectorBytes, [](std::uint8_t b) { return b == 0; });
 }
 
-bool HasBootSignature(const std::uint8_t* sector) {
-    return sector[0x1FE] == 0x55 && sector[0x1FF] == 0xAA;
-}
-
 // Every status byte says active or inactive, and at least one entry has a type.
 bool IsPartitionTable(const std::uint8_t* sector) {
     if (!HasBootSignature(sector))

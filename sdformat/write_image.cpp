@@ -3,8 +3,8 @@
 #include "cli_error.h"
 #include "format_drive.h"
 #include "image_file_drive.h"
-#include "sector.h"
 #include "recording_serial.h"
+#include "sector.h"
 #include "system_area_check.h"
 
 std::uint32_t WriteImage(ImageFile& file, const FormatOptions& options, const FormatPlan& plan,

@@ -12,11 +12,11 @@
 #include "flat_json.h"
 #include "image_files.h"
 #include "sdformat_runner.h"
+#include "sector.h"
 #include "temp_dir.h"
 
 namespace {
 
-constexpr std::uint64_t kSector = 512;
 constexpr std::size_t kMaxTestFileBytes = 256 * 1024;
 
 struct OutsideCase {
@@ -60,7 +60,7 @@ const OutsideCase kCases[] = {
 void ExpectFsckClean(const TempDir& dir, const std::string& image, const PartitionEntry& partition) {
     // fsck.fat takes no offset, so it checks a copy of the partition alone.
     const std::string volume = dir.File("volume.img");
-    CopyRangeSparse(image, partition.start * kSector, partition.sectors * kSector, volume);
+    CopyRangeSparse(image, partition.start * kSectorBytes, partition.sectors * kSectorBytes, volume);
     const ProcessResult fsck = RunProcess({FSCK_FAT_PATH, "-n", volume});
     EXPECT_EQ(fsck.exitCode, 0) << fsck.out << fsck.err;
     EXPECT_EQ((fsck.out + fsck.err).find("arning"), std::string::npos) << fsck.out << fsck.err;
@@ -68,7 +68,7 @@ void ExpectFsckClean(const TempDir& dir, const std::string& image, const Partiti
 
 void ExpectMtoolsRoundTrip(const TempDir& dir, const std::string& image, const PartitionEntry& partition,
                            std::size_t fileBytes) {
-    const std::string target = image + "@@" + std::to_string(partition.start * kSector);
+    const std::string target = image + "@@" + std::to_string(partition.start * kSectorBytes);
     const std::string in = dir.File("in.bin");
     const std::string out = dir.File("out.bin");
     WriteFile(in, RandomBytes(fileBytes, 7));
@@ -113,7 +113,7 @@ TEST_P(OutsideCheckTest, FsckAndMtoolsAcceptTheVolume) {
     const std::uint64_t clusters = layout.Number("clusters");
     // FAT32 keeps its root directory in the first cluster.
     const std::uint64_t freeClusters = layout.Number("fat_bits") == 32 ? clusters - 1 : clusters;
-    const std::uint64_t clusterBytes = layout.Number("sc") * kSector;
+    const std::uint64_t clusterBytes = layout.Number("sc") * kSectorBytes;
     const std::size_t fileBytes = static_cast<std::size_t>(
         std::min<std::uint64_t>(kMaxTestFileBytes, freeClusters * clusterBytes));
     ExpectMtoolsRoundTrip(dir, image, partition, fileBytes);
