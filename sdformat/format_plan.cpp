@@ -19,7 +19,7 @@ std::uint32_t CardSectors(const FormatOptions& options, std::uint64_t bytes) {
     if (bytes % kSectorBytes != 0 || sectors > UINT32_MAX)
         throw Failure(options.imagePath + ": size of " + std::to_string(bytes) + " bytes is " +
                       (bytes % kSectorBytes != 0 ? "not a whole number of 512-byte sectors"
-                                                      : "more than 4294967295 sectors"));
+                                                 : "more than 4294967295 sectors"));
     if (sectors == 0)
         throw Failure(options.imagePath + ": image is empty");
     return static_cast<std::uint32_t>(sectors);
