@@ -2,16 +2,11 @@
 
 #include <cwctype>
 
+#include "cardwell_dlg.h"
 #include "instance_names.h"
+#include "messages.h"
 
 namespace {
-
-std::wstring Widen(const char* ascii) {
-    std::wstring wide;
-    for (; *ascii; ++ascii)
-        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*ascii)));
-    return wide;
-}
 
 bool IsDriveArgument(const std::wstring& argument) {
     return argument.size() == 2 && argument[1] == L':' &&
@@ -33,8 +28,18 @@ BOOL CCardwellApp::InitInstance() {
         RunSilentFormat();
         return FALSE;
     }
-    ActivateRunningInstance();
+    if (ActivateRunningInstance())
+        return FALSE;
+
+    CCardwellDlg dialog;
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    m_pMainWnd = nullptr;
     return FALSE;
+}
+
+void CCardwellApp::ReportCallbackFailure() {
+    ReportError(ErrorObject(kOriginDialog, kLocUnexpectedFailure, kErrGeneral));
 }
 
 int CCardwellApp::ExitInstance() {
@@ -54,14 +59,14 @@ bool CCardwellApp::ParseArguments() {
 }
 
 bool CCardwellApp::ActivateRunningInstance() {
-    m_instanceMutex.Reset(::CreateMutexW(nullptr, TRUE, Widen(kInstanceMutexName).c_str()));
+    m_instanceMutex.Reset(::CreateMutexW(nullptr, TRUE, WidenInstanceName(kInstanceMutexName).c_str()));
     if (::GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
 
     // The running instance publishes its window here once its dialog is up;
     // before that the mapping is new and holds a null handle.
     const UniqueHandle mapping(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                                    sizeof(DWORD), Widen(kWindowMappingName).c_str()));
+                                                    sizeof(DWORD), WidenInstanceName(kWindowMappingName).c_str()));
     if (!mapping.IsValid())
         return true;
     if (const void* view = ::MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, sizeof(DWORD))) {

@@ -13,6 +13,8 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // What a window or the worker let through is shown as a general failure.
+    void ReportCallbackFailure() override;
 
     // Formats m_strDrive without any window; the outcome is m_nExitCode.
     void RunSilentFormat();

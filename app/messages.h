@@ -19,3 +19,7 @@ std::uint32_t ComposeErrorCode(const ErrorObject& error);
 
 // Shows the generic error message with the error's number.
 void ReportError(const ErrorObject& error);
+
+// Where a failure other than the program's own errors is reported: a window
+// message or the format worker let something through that no handler knew.
+constexpr std::int32_t kLocUnexpectedFailure = 900;

@@ -1,6 +1,4 @@
 // The silent format: no window, nothing asked, the outcome only as exit code.
-#include <shlobj.h>
-
 #include <memory>
 
 #include "cardwell_app.h"
@@ -10,6 +8,7 @@
 #include "mounted_volume.h"
 #include "sd_device_manager.h"
 #include "sd_drive.h"
+#include "shell_notify.h"
 
 namespace {
 
@@ -56,10 +55,7 @@ int FormatSilently(const std::wstring& drive) {
         card->Unlock();
         card.reset();
 
-        // Tell the shell the drive went away and came back with a new volume.
-        const std::wstring root = drive + L"\\";
-        ::SHChangeNotify(SHCNE_DRIVEREMOVED, SHCNF_PATHW, root.c_str(), nullptr);
-        ::SHChangeNotify(SHCNE_DRIVEADD, SHCNF_PATHW, root.c_str(), nullptr);
+        NotifyShellOfNewVolume(drive + L"\\");
 
         VolumeIdentity volume;
         const bool readable = QueryMountedVolume(drive[0], volume);

@@ -14,3 +14,7 @@ constexpr std::uint32_t kMaxAddressableSectors = 0xFFFFFFFFu;
 constexpr std::uint32_t kMaxFat12Clusters = 4084;
 constexpr std::uint32_t kMinFat16Clusters = 4086;
 constexpr std::uint32_t kMinFat32Clusters = 65526;
+
+// The largest card the formatter's dialog takes (32 GB class); larger cards
+// are refused there.
+constexpr std::uint32_t kMaxDialogCardSectors = 66945024;

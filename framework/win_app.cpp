@@ -42,6 +42,8 @@ int CWinApp::DoMessageBox(const wchar_t* text, UINT type) const {
     return ::MessageBoxW(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr, text, m_strAppName.c_str(), type);
 }
 
+void CWinApp::ReportCallbackFailure() {}
+
 void CWinApp::InitFrameworkState(HINSTANCE instance) {
     m_hInstance = instance;
 

@@ -32,6 +32,10 @@ public:
     // application's name, and returns the button pressed.
     int DoMessageBox(const wchar_t* text, UINT type) const;
 
+    // Called where a callback from the system caught what its own handlers
+    // let through; the callback then returns as handled. Does nothing here.
+    virtual void ReportCallbackFailure();
+
     void SetHelpType(AppHelpType type) { m_eHelpType = type; }
     AppHelpType GetHelpType() const { return m_eHelpType; }
     // The arguments after the program name.
