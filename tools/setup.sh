@@ -8,6 +8,8 @@ packages=(
     cmake make gcc g++ googletest libgtest-dev libbenchmark-dev
     # checking formatted images
     dosfstools mtools
+    # drawing the formatter's pictures at build time
+    python3
     # Windows build: mingw-w64 for i686; the shipped binaries take the win32
     # thread model, the test programs the posix one that GoogleTest needs
     g++-mingw-w64-i686 g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
