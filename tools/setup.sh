@@ -10,6 +10,8 @@ packages=(
     dosfstools mtools
     # the help file: chmcmd compiles it, CHMLIB reads it back in its test
     fp-utils libchm-dev
+    # drawing the formatter's pictures at build time
+    python3
     # Windows build: mingw-w64 for i686; the shipped binaries take the win32
     # thread model, the test programs the posix one that GoogleTest needs
     g++-mingw-w64-i686 g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools

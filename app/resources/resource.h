@@ -36,6 +36,7 @@
 #define IDC_FULL 1003
 #define IDC_PROGRESS 1004
 #define IDC_BANNER 1009
+#define IDC_STATIC (-1)         // labels, frames and pictures that no code addresses
 
 // The About item of the system menu.
 #define IDM_ABOUTBOX 0x0010

@@ -1,31 +1,17 @@
 // The shipped binaries load on Windows 2000: every function they import is on
 // the list of known imports and no newer than that release.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "known_imports.h"
 #include "pe_imports.h"
+#include "test_files.h"
 
 namespace {
-
-std::string OwnFolder() {
-    char path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
-std::vector<std::uint8_t> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // One line per import that would keep the binary from loading on Windows 2000.
 std::vector<std::string> ImportProblems(const std::string& path) {
@@ -73,9 +59,7 @@ TEST(ShippedImports, EveryImportIsKnownAndInWindows2000) {
 
 // This test program carries the posix thread runtime, whose imports the check must name.
 TEST(ShippedImports, CheckNamesTheImportsOfThePosixThreadRuntime) {
-    char self[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    const std::vector<std::string> problems = ImportProblems(std::string(self, length));
+    const std::vector<std::string> problems = ImportProblems(OwnPath());
     const auto names = [&](const char* text) {
         for (const std::string& problem : problems)
             if (problem.find(text) != std::string::npos)
@@ -87,9 +71,7 @@ TEST(ShippedImports, CheckNamesTheImportsOfThePosixThreadRuntime) {
 }
 
 TEST(ShippedImports, ReaderRefusesWhatIsNoPeFile) {
-    char self[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    const std::vector<std::uint8_t> whole = ReadWhole(std::string(self, length));
+    const std::vector<std::uint8_t> whole = ReadWhole(OwnPath());
     ASSERT_GT(whole.size(), 4096u);
 
     const std::vector<std::vector<std::uint8_t>> broken = {
