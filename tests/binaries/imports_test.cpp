@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,30 @@ TEST(ShippedImports, CheckNamesTheImportsOfThePosixThreadRuntime) {
     };
     EXPECT_TRUE(names("GetTickCount64 (KERNEL32.dll): needs Windows Vista"));
     EXPECT_TRUE(names("AddVectoredExceptionHandler (KERNEL32.dll): needs Windows XP"));
+}
+
+// The release a reference page gives as first, if any.
+std::optional<WindowsRelease> Given(PageSays says) {
+    switch (says) {
+    case PageSays::k2000: return WindowsRelease::k2000;
+    case PageSays::kXP: return WindowsRelease::kXP;
+    case PageSays::kVista: return WindowsRelease::kVista;
+    case PageSays::kNothing: break;
+    }
+    return std::nullopt;
+}
+
+// One line per function; each takes its release from its page or names where else it was
+// read, and none claims a release later than its page gives.
+TEST(KnownImports, EveryLineIsAloneAndSaysWhereItsReleaseWasRead) {
+    for (const KnownImport& known : AllKnownImports()) {
+        const std::string name = std::string(known.dll) + " " + known.function;
+        EXPECT_EQ(FindKnownImport(known.dll, known.function), &known) << name << ": listed twice";
+        const std::optional<WindowsRelease> given = Given(known.page_says);
+        EXPECT_EQ(known.elsewhere == nullptr, given == known.since) << name;
+        EXPECT_FALSE(given && *given < known.since) << name << ": later than its page";
+        EXPECT_TRUE(known.page || known.page_says == PageSays::kNothing) << name;
+    }
 }
 
 TEST(ShippedImports, ReaderRefusesWhatIsNoPeFile) {
