@@ -210,7 +210,7 @@ std::int32_t __cdecl DDEnumSDDrive(std::uint32_t* mask, std::uint32_t) {
         std::uint32_t drives = 0;
         for (const auto& [letter, drive] : machine.Script().drives)
             if (drive.sd)
-                drives |= 1u << (letter - L'A');
+                drives |= 1u << (letter - L'@'); // bit n for drive number n: A is 1
         Put(mask, machine.Script().mask.value_or(drives));
         return DDResult{};
     });

@@ -30,6 +30,7 @@ struct Search {
     DWORD processId;
     int childId;
     bool box;
+    const wchar_t* caption; // or null for any
     HWND found;
 };
 
@@ -40,16 +41,18 @@ BOOL CALLBACK Visit(HWND window, LPARAM parameter) {
     if (owner != search.processId || !::IsWindowVisible(window) || ClassOf(window) != L"#32770")
         return TRUE;
     const bool mainDialog = ::GetDlgItem(window, kDriveListId) != nullptr;
-    const bool matches = search.box ? !mainDialog && ::GetDlgItem(window, kBoxTextId) != nullptr
-                                    : search.childId == 0 || ::GetDlgItem(window, search.childId) != nullptr;
+    bool matches = search.box ? !mainDialog && ::GetDlgItem(window, kBoxTextId) != nullptr
+                              : search.childId == 0 || ::GetDlgItem(window, search.childId) != nullptr;
+    if (search.caption && TextOf(window) != search.caption)
+        matches = false;
     if (!matches)
         return TRUE;
     search.found = window;
     return FALSE;
 }
 
-HWND Find(DWORD processId, int childId, bool box) {
-    Search search{processId, childId, box, nullptr};
+HWND Find(DWORD processId, int childId, bool box, const wchar_t* caption = nullptr) {
+    Search search{processId, childId, box, caption, nullptr};
     ::EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -82,6 +85,10 @@ HWND FindProcessDialog(DWORD processId, int childId) {
 
 HWND WaitForMainDialog(DWORD processId, DWORD timeoutMs) {
     return WaitFor(timeoutMs, [&] { return Find(processId, kDriveListId, false); });
+}
+
+HWND WaitForDialog(DWORD processId, const std::wstring& caption, DWORD timeoutMs) {
+    return WaitFor(timeoutMs, [&] { return Find(processId, 0, false, caption.c_str()); });
 }
 
 ShownBox WaitForMessageBox(DWORD processId, DWORD timeoutMs) {
@@ -140,6 +147,10 @@ void SelectListItem(HWND dialog, int id, int index) {
 
 void Click(HWND dialog, int id) {
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+void ClickRadio(HWND dialog, int id) {
+    ::SendMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
 int ProgressPosition(HWND dialog, int id) {

@@ -15,6 +15,8 @@ HWND FindProcessDialog(DWORD processId, int childId);
 // Waits, handling this thread's messages, until the process shows its main
 // dialog (the window with the drive list); null after the time limit.
 HWND WaitForMainDialog(DWORD processId, DWORD timeoutMs = 30000);
+// Waits until the process shows a dialog with this caption.
+HWND WaitForDialog(DWORD processId, const std::wstring& caption, DWORD timeoutMs = 30000);
 
 // A message box the program shows: its caption, text and buttons.
 struct ShownBox {
@@ -40,7 +42,9 @@ std::vector<std::wstring> ListItems(HWND dialog, int id);
 int ListSelection(HWND dialog, int id);
 // Selects an item of a drop-down list and tells the dialog, as a user's pick does.
 void SelectListItem(HWND dialog, int id, int index);
-// Presses a button of the dialog.
+// Presses a button of the dialog: the dialog gets its command.
 void Click(HWND dialog, int id);
+// Clicks a radio button, which checks it as a user's click does.
+void ClickRadio(HWND dialog, int id);
 int ProgressPosition(HWND dialog, int id);
 int ProgressUpper(HWND dialog, int id);

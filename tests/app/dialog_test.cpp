@@ -1,38 +1,252 @@
 // The formatter's main dialog as a user meets it: Cardwell.exe started with
 // the simulated machine, its windows read and pressed from this process.
+#include <cstdlib>
+
 #include "cardwell_fixture.h"
 #include "dialog_driver.h"
 #include "program_run.h"
+#include "program_strings.h"
 #include "resource.h"
+#include "text.h"
 
 namespace {
 
 class DialogTest : public CardwellTest {
 protected:
-    // Cardwell.exe with the machine from its start, and its main dialog.
-    void Start(const std::wstring& arguments, const std::wstring& scenario) {
+    // Cardwell.exe with the machine from its first instruction.
+    void Launch(const std::wstring& scenario, const std::wstring& arguments = L"") {
         m_program = std::make_unique<RunningProgram>(OwnFolder() + L"Cardwell.exe", arguments, scenario, true);
         ASSERT_TRUE(m_program->IsStarted());
-        m_dialog = WaitForMainDialog(m_program->ProcessId());
-        ASSERT_NE(m_dialog, nullptr) << "no dialog";
     }
+    // The main dialog, once it is shown.
+    void WaitForDialog() {
+        m_dialog = WaitForMainDialog(m_program->ProcessId());
+        ASSERT_NE(m_dialog, nullptr) << "the main dialog did not come up";
+    }
+    void Start(const std::wstring& scenario, const std::wstring& arguments = L"") {
+        ASSERT_NO_FATAL_FAILURE(Launch(scenario, arguments));
+        ASSERT_NO_FATAL_FAILURE(WaitForDialog());
+    }
+
+    // The next message box: its text must be the program's string, its
+    // buttons the ones given; it is answered with the first of them.
+    void ExpectBox(UINT id, std::vector<int> buttons = {IDOK}, int answer = IDOK) {
+        const ShownBox box = WaitForMessageBox(m_program->ProcessId());
+        ASSERT_NE(box.window, nullptr) << "no message box for string " << id;
+        EXPECT_EQ(box.text, m_strings.Get(id));
+        EXPECT_EQ(box.caption, m_strings.Get(IDS_CAPTION));
+        EXPECT_EQ(box.buttons, buttons);
+        Answer(box, answer);
+        EXPECT_TRUE(WaitUntilGone(box.window));
+    }
+
+    // The generic error message with its code; its caption is the program's name.
+    void ExpectError(const wchar_t* code) {
+        const ShownBox box = WaitForMessageBox(m_program->ProcessId());
+        ASSERT_NE(box.window, nullptr) << "no error message";
+        EXPECT_EQ(box.caption, L"Cardwell");
+        EXPECT_EQ(box.text, L"Unexpected Error! Error Code = " + std::wstring(code));
+        Answer(box, IDOK);
+        EXPECT_TRUE(WaitUntilGone(box.window));
+    }
+
+    // Start, then OK in the confirmation.
+    void StartAndConfirm() {
+        Click(m_dialog, IDOK);
+        ExpectBox(IDS_CONFIRM_FORMAT, {IDOK, IDCANCEL});
+    }
+
+    void ExpectIdle() {
+        for (int id : {IDC_DRIVE, IDC_QUICK, IDC_FULL, IDOK, IDCANCEL, IDHELP})
+            EXPECT_TRUE(IsControlEnabled(m_dialog, id)) << id;
+        EXPECT_EQ(ProgressPosition(m_dialog, IDC_PROGRESS), 0);
+    }
+
     DWORD CloseAndWait() {
         Click(m_dialog, IDCANCEL);
         return m_program->Wait();
     }
 
+    ProgramStrings m_strings{OwnFolder() + L"Cardwell.exe"};
     std::unique_ptr<RunningProgram> m_program;
     HWND m_dialog = nullptr;
 };
 
 TEST_F(DialogTest, ListsTheCardWithItsCapacity) {
     const CardImage card = Card(L"card.img");
-    Start(L"", Scenario(CardIn('E', 1, card)));
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card))));
     EXPECT_EQ(ListItems(m_dialog, IDC_DRIVE), std::vector<std::wstring>{L"E:\\"});
     EXPECT_EQ(ControlText(m_dialog, IDC_CAPACITY), L"32.0MB");
-    EXPECT_TRUE(IsControlEnabled(m_dialog, IDOK));
     EXPECT_EQ(ButtonCheck(m_dialog, IDC_QUICK), BST_CHECKED);
+    ExpectIdle();
     EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+TEST_F(DialogTest, OnlySdDrivesWithACardAreListedInDriveOrder) {
+    const CardImage e = Card(L"e.img"), g = Card(L"g.img", 4 * kSmallCard), h = Card(L"h.img");
+    const std::string lines = CardIn('G', 2, g) + CardIn('E', 1, e) + CardIn('H', 3, h) +
+                              "drive H not-sd\n" + "hub drive E status 0\n";
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(lines)));
+    EXPECT_EQ(ListItems(m_dialog, IDC_DRIVE), std::vector<std::wstring>{L"G:\\"});
+    EXPECT_EQ(ControlText(m_dialog, IDC_CAPACITY), L"128.0MB");
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+TEST_F(DialogTest, AQuickFormatEndsInFormatCompleteAndAReadableCard) {
+    const char* out = std::getenv("CARDWELL_FORMAT_OUT");
+    ASSERT_NE(out, nullptr) << "CARDWELL_FORMAT_OUT names the folder for the images";
+    const CardImage card(Widen(out) + L"\\dialog-quick.img");
+    ASSERT_TRUE(card.Create(kSmallCard));
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card))));
+
+    StartAndConfirm();
+    // The bar stands full while the completion message is shown.
+    const ShownBox complete = WaitForMessageBox(m_program->ProcessId());
+    ASSERT_NE(complete.window, nullptr);
+    EXPECT_EQ(complete.text, m_strings.Get(IDS_FORMAT_COMPLETE));
+    EXPECT_EQ(ProgressPosition(m_dialog, IDC_PROGRESS), ProgressUpper(m_dialog, IDC_PROGRESS));
+    EXPECT_LT(ProgressUpper(m_dialog, IDC_PROGRESS), static_cast<int>(kSmallCard));
+    Answer(complete, IDOK);
+    ASSERT_TRUE(WaitUntilGone(complete.window));
+    ExpectIdle();
+    EXPECT_EQ(CloseAndWait(), 0u);
+
+    // The shell was told, and the new volume read back, for the drive formatted.
+    EXPECT_EQ(Calls("SHChangeNotify").size(), 2u);
+    EXPECT_EQ(Calls("GetVolumeInformationW E:\\").size(), 1u);
+    EXPECT_FALSE(Calls("WriteFile disk:1").empty());
+}
+
+TEST_F(DialogTest, AFullFormatFillsTheCardAndItsBarReachesTheEnd) {
+    const CardImage card = Card(L"card.img");
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card))));
+    ClickRadio(m_dialog, IDC_FULL);
+    EXPECT_EQ(ButtonCheck(m_dialog, IDC_QUICK), BST_UNCHECKED);
+    StartAndConfirm();
+    const ShownBox complete = WaitForMessageBox(m_program->ProcessId());
+    ASSERT_NE(complete.window, nullptr);
+    EXPECT_EQ(complete.text, m_strings.Get(IDS_FORMAT_COMPLETE));
+    EXPECT_EQ(ProgressUpper(m_dialog, IDC_PROGRESS), static_cast<int>(kSmallCard));
+    EXPECT_EQ(ProgressPosition(m_dialog, IDC_PROGRESS), static_cast<int>(kSmallCard));
+    Answer(complete, IDOK);
+    ASSERT_TRUE(WaitUntilGone(complete.window));
+    EXPECT_EQ(CloseAndWait(), 0u);
+    // The last sector of the card was overwritten with 0xFF.
+    const std::vector<std::uint8_t> last = card.Read(std::uint64_t(kSmallCard - 1) * kSectorBytes, kSectorBytes);
+    EXPECT_EQ(last, std::vector<std::uint8_t>(kSectorBytes, 0xFF));
+}
+
+TEST_F(DialogTest, CancelInTheConfirmationLeavesTheCardUntouched) {
+    const CardImage card = Card(L"card.img");
+    const std::uint64_t before = card.Digest();
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card))));
+    Click(m_dialog, IDOK);
+    const ShownBox confirm = WaitForMessageBox(m_program->ProcessId());
+    ASSERT_NE(confirm.window, nullptr);
+    EXPECT_EQ(confirm.text, m_strings.Get(IDS_CONFIRM_FORMAT));
+    // Cancel is the default button: Enter on the box does not format.
+    const auto buttonStyle = [&](int id) { return ::GetWindowLongW(::GetDlgItem(confirm.window, id), GWL_STYLE) & 0xF; };
+    EXPECT_EQ(buttonStyle(IDCANCEL), BS_DEFPUSHBUTTON);
+    EXPECT_EQ(buttonStyle(IDOK), BS_PUSHBUTTON);
+    Answer(confirm, IDCANCEL);
+    ASSERT_TRUE(WaitUntilGone(confirm.window));
+    ExpectIdle();
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_EQ(card.Digest(), before);
+    EXPECT_TRUE(NothingWritten());
+}
+
+// Start refused after its checks: the message, an idle dialog, an untouched card.
+struct RefusalCase {
+    const char* name;
+    const char* lines;
+    bool confirmationFirst;
+    UINT message;
+};
+
+const RefusalCase kRefusals[] = {
+    {"WriteProtected", "disk 1 write-protected\n", true, IDS_ERR_WRITE_PROTECTED},
+    {"HeldByAnotherProgram", "drive E held\n", true, IDS_ERR_IN_USE},
+    // The list's check passes, Start's fails.
+    {"CardCheckFailsAtStart", "hub DDChkSDCard results 0 0x1200\n", true, IDS_ERR_NOT_READY},
+    {"LargerThanTheDialogTakes", "disk 1 reports 66945025\n", false, IDS_ERR_TOO_LARGE},
+};
+
+class DialogRefusalTest : public DialogTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(DialogRefusalTest, StartIsRefusedWithItsMessage) {
+    const RefusalCase& c = GetParam();
+    const CardImage card = Card(L"card.img");
+    const std::uint64_t before = card.Digest();
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + c.lines)));
+    if (c.confirmationFirst)
+        StartAndConfirm();
+    else
+        Click(m_dialog, IDOK);
+    ExpectBox(c.message);
+    ExpectIdle();
+    EXPECT_EQ(ListItems(m_dialog, IDC_DRIVE), std::vector<std::wstring>{L"E:\\"});
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_EQ(card.Digest(), before);
+    EXPECT_TRUE(NothingWritten());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogRefusalTest, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(DialogTest, TheLargestCardTheDialogTakesIsConfirmed) {
+    const CardImage card = Card(L"card.img");
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 reports 66945024\n")));
+    EXPECT_EQ(ControlText(m_dialog, IDC_CAPACITY), L"32688.0MB");
+    Click(m_dialog, IDOK);
+    ExpectBox(IDS_CONFIRM_FORMAT, {IDOK, IDCANCEL}, IDCANCEL);
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+TEST_F(DialogTest, AFailureDuringTheFormatEndsInTheErrorAndAnIdleDialog) {
+    const CardImage card = Card(L"card.img");
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 pull-after-writes 1\n")));
+    StartAndConfirm();
+    ExpectError(L"0x0367FF00"); // the second write to the physical drive failed
+    ExpectIdle();
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_EQ(Calls("WriteFile disk:1").size(), 2u);
+}
+
+TEST_F(DialogTest, ADriveNamedOnTheCommandLineIsListedAloneAndFixed) {
+    const CardImage e = Card(L"e.img"), f = Card(L"f.img");
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, e) + CardIn('F', 2, f)), L"f:"));
+    EXPECT_EQ(ListItems(m_dialog, IDC_DRIVE), std::vector<std::wstring>{L"F:\\"});
+    EXPECT_FALSE(IsControlEnabled(m_dialog, IDC_DRIVE));
+    EXPECT_TRUE(IsControlEnabled(m_dialog, IDOK));
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_TRUE(Calls("DDEnumSDDrive").empty());
+}
+
+TEST_F(DialogTest, WithoutTheDeviceManagerTheListStaysEmptyAndStartOff) {
+    ASSERT_NO_FATAL_FAILURE(Launch(Scenario("library missing\n")));
+    ExpectError(L"0x0034FF02");
+    // Only now, with the message gone, is the dialog shown.
+    ASSERT_NO_FATAL_FAILURE(WaitForDialog());
+    EXPECT_TRUE(ListItems(m_dialog, IDC_DRIVE).empty());
+    EXPECT_EQ(ControlText(m_dialog, IDC_CAPACITY), L"");
+    EXPECT_FALSE(IsControlEnabled(m_dialog, IDOK));
+    EXPECT_TRUE(IsControlEnabled(m_dialog, IDCANCEL));
+    EXPECT_TRUE(IsControlEnabled(m_dialog, IDHELP));
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+TEST_F(DialogTest, TheAboutBoxComesFromTheSystemMenuAndIgnoresF1) {
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario("")));
+    ::PostMessageW(m_dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    const HWND about = ::WaitForDialog(m_program->ProcessId(), L"About ZEVORAN SD Memory Card Format");
+    ASSERT_NE(about, nullptr);
+    HELPINFO help = {sizeof help};
+    EXPECT_EQ(::SendMessageW(about, WM_HELP, 0, reinterpret_cast<LPARAM>(&help)), TRUE);
+    Click(about, IDOK);
+    EXPECT_TRUE(WaitUntilGone(about));
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_TRUE(Calls("CreateProcessW").empty());
 }
 
 } // namespace
