@@ -84,8 +84,11 @@ void Copy(HDC target, MemoryContext& memory, const ResourceBitmap& bitmap, int x
     ::BitBlt(target, x, y, bitmap.Width(), height, memory.Get(), 0, 0, SRCCOPY);
 }
 
-// Stretches a one-column bitmap over a width.
+// Stretches a one-column bitmap over a width; a dialog narrower than the
+// banner's pieces leaves none for it.
 void Stretch(HDC target, MemoryContext& memory, const ResourceBitmap& bitmap, int x, int y, int width, int height) {
+    if (width <= 0)
+        return;
     memory.Select(bitmap);
     ::StretchBlt(target, x, y, width, height, memory.Get(), 0, 0, bitmap.Width(), height, SRCCOPY);
 }

@@ -1,0 +1,196 @@
+// What a user sees: the dialog and the About box captured from the screen of
+// a display made for the test, saved as PNG files, and the banner's pieces
+// read back where the dialog must paint them.
+#include <algorithm>
+#include <cstdlib>
+
+#include "cardwell_fixture.h"
+#include "dialog_driver.h"
+#include "program_run.h"
+#include "resource.h"
+#include "screen_capture.h"
+#include "text.h"
+
+namespace {
+
+// A bitmap of the program's resources as RGB pixels.
+RgbImage ProgramBitmap(UINT id) {
+    RgbImage image;
+    const HMODULE program = ::LoadLibraryExW((OwnFolder() + L"Cardwell.exe").c_str(), nullptr,
+                                             LOAD_LIBRARY_AS_DATAFILE);
+    if (!program)
+        return image;
+    const HBITMAP bitmap = static_cast<HBITMAP>(
+        ::LoadImageW(program, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    BITMAP info = {};
+    if (bitmap && ::GetObjectW(bitmap, sizeof info, &info)) {
+        BITMAPINFO format = {};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = info.bmWidth;
+        format.bmiHeader.biHeight = -info.bmHeight;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        std::vector<std::uint8_t> bgra(std::size_t(info.bmWidth) * info.bmHeight * 4);
+        const HDC screen = ::GetDC(nullptr);
+        if (::GetDIBits(screen, bitmap, 0, info.bmHeight, bgra.data(), &format, DIB_RGB_COLORS)) {
+            image.width = info.bmWidth;
+            image.height = info.bmHeight;
+            for (std::size_t i = 0; i < bgra.size() / 4; ++i)
+                image.pixels.insert(image.pixels.end(), {bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4]});
+        }
+        ::ReleaseDC(nullptr, screen);
+    }
+    if (bitmap)
+        ::DeleteObject(bitmap);
+    ::FreeLibrary(program);
+    return image;
+}
+
+// Where, in a capture of the dialog's window, its client area and the banner's anchor are.
+struct BannerPlace {
+    POINT client;  // the client area's origin in the capture
+    POINT anchor;  // the anchor, in client coordinates
+    int width = 0; // the client area's width
+};
+
+BannerPlace PlaceOf(HWND dialog) {
+    BannerPlace place;
+    RECT window, client, banner;
+    ::GetWindowRect(dialog, &window);
+    ::GetClientRect(dialog, &client);
+    POINT origin = {0, 0};
+    ::ClientToScreen(dialog, &origin);
+    place.client = {origin.x - window.left, origin.y - window.top};
+    place.width = client.right;
+    ::GetWindowRect(::GetDlgItem(dialog, IDC_BANNER), &banner);
+    place.anchor = {banner.left - origin.x, banner.top - origin.y};
+    return place;
+}
+
+// True when the capture shows the picture's pixels with their top-left at
+// the client position; a one-column picture is matched as stretched over the width.
+bool Shows(const RgbImage& capture, const BannerPlace& place, const RgbImage& picture, int x, int y,
+           int width) {
+    if (picture.width == 0 || width <= 0)
+        return false;
+    for (int row = 0; row < picture.height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const int cx = place.client.x + x + column, cy = place.client.y + y + row;
+            if (cx >= capture.width || cy >= capture.height)
+                return false;
+            const std::uint8_t* want = picture.At(picture.width == 1 ? 0 : column, row);
+            const std::uint8_t* got = capture.At(cx, cy);
+            if (want[0] != got[0] || want[1] != got[1] || want[2] != got[2])
+                return false;
+        }
+    return true;
+}
+
+class ScreenshotTest : public CardwellTest {
+protected:
+    void SetUp() override {
+        CardwellTest::SetUp();
+        const char* folder = std::getenv("CARDWELL_SCREENSHOT_DIR");
+        ASSERT_NE(folder, nullptr) << "CARDWELL_SCREENSHOT_DIR names the folder for the pictures";
+        m_folder = Widen(folder);
+    }
+
+    void Start(const std::string& system) {
+        const CardImage card = Card(L"card.img", kCard2GB);
+        m_program = std::make_unique<RunningProgram>(OwnFolder() + L"Cardwell.exe", L"",
+                                                     Scenario(CardIn('E', 1, card), system), true);
+        ASSERT_TRUE(m_program->IsStarted());
+        m_dialog = WaitForMainDialog(m_program->ProcessId());
+        ASSERT_NE(m_dialog, nullptr);
+    }
+
+    // Captures the window until the check passes (painting follows showing)
+    // or time runs out, then once more when the controls have drawn too;
+    // saves the last capture under the name.
+    RgbImage CaptureWhen(HWND window, const wchar_t* name, const std::function<bool(const RgbImage&)>& check) {
+        RgbImage capture;
+        const DWORD start = ::GetTickCount();
+        do {
+            HandlePendingMessages();
+            capture = CaptureWindow(window);
+            if (capture.width > 0 && check(capture)) {
+                ::Sleep(500);
+                capture = CaptureWindow(window);
+                break;
+            }
+            ::Sleep(50);
+        } while (::GetTickCount() - start < 10000);
+        EXPECT_TRUE(WritePng(m_folder + L"\\" + name, capture)) << "cannot save " << Narrow(name);
+        return capture;
+    }
+
+    DWORD CloseAndWait() {
+        Click(m_dialog, IDCANCEL);
+        return m_program->Wait();
+    }
+
+    std::wstring m_folder;
+    std::unique_ptr<RunningProgram> m_program;
+    HWND m_dialog = nullptr;
+};
+
+TEST_F(ScreenshotTest, FromWindows6OnTheBannerIsTheFillAndTheRightPiece) {
+    ASSERT_NO_FATAL_FAILURE(Start("nt 10 0 19045"));
+    const RgbImage fill = ProgramBitmap(IDB_BANNER_FILL6), right = ProgramBitmap(IDB_BANNER_RIGHT6);
+    const BannerPlace place = PlaceOf(m_dialog);
+    const int rightX = place.width - right.width;
+    const auto painted = [&](const RgbImage& capture) {
+        return Shows(capture, place, right, rightX, place.anchor.y, right.width) &&
+               Shows(capture, place, fill, place.anchor.x, place.anchor.y, rightX - place.anchor.x);
+    };
+    const RgbImage capture = CaptureWhen(m_dialog, L"dialog-idle.png", painted);
+    ASSERT_GT(capture.width, 0) << "the screen cannot be read";
+    EXPECT_TRUE(Shows(capture, place, fill, place.anchor.x, place.anchor.y, rightX - place.anchor.x)) << "fill";
+    EXPECT_TRUE(Shows(capture, place, right, rightX, place.anchor.y, right.width)) << "right piece";
+    // No left piece on this system.
+    EXPECT_FALSE(Shows(capture, place, ProgramBitmap(IDB_BANNER_LEFT), place.anchor.x, place.anchor.y, 250));
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+TEST_F(ScreenshotTest, BeforeWindows6TheBannerHasItsLeftPiece) {
+    ASSERT_NO_FATAL_FAILURE(Start("nt 5 1 2600"));
+    const RgbImage left = ProgramBitmap(IDB_BANNER_LEFT), fill = ProgramBitmap(IDB_BANNER_FILL),
+                   right = ProgramBitmap(IDB_BANNER_RIGHT);
+    const BannerPlace place = PlaceOf(m_dialog);
+    // The right piece touches the right edge; where the dialog is narrower
+    // than both pieces it covers the left one's end and no fill shows.
+    const int fillX = place.anchor.x + left.width, rightX = place.width - right.width;
+    const int leftShown = std::min<int>(left.width, rightX - place.anchor.x);
+    const auto painted = [&](const RgbImage& capture) {
+        return Shows(capture, place, left, place.anchor.x, place.anchor.y, leftShown) &&
+               (rightX <= fillX || Shows(capture, place, fill, fillX, place.anchor.y, rightX - fillX)) &&
+               Shows(capture, place, right, rightX, place.anchor.y, right.width);
+    };
+    const RgbImage capture = CaptureWhen(m_dialog, L"dialog-idle-windows5.png", painted);
+    ASSERT_GT(capture.width, 0) << "the screen cannot be read";
+    EXPECT_TRUE(Shows(capture, place, left, place.anchor.x, place.anchor.y, leftShown)) << "left piece";
+    EXPECT_TRUE(rightX <= fillX || Shows(capture, place, fill, fillX, place.anchor.y, rightX - fillX)) << "fill";
+    EXPECT_TRUE(Shows(capture, place, right, rightX, place.anchor.y, right.width)) << "right piece";
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+TEST_F(ScreenshotTest, TheAboutBox) {
+    ASSERT_NO_FATAL_FAILURE(Start("nt 10 0 19045"));
+    ::PostMessageW(m_dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    const HWND about = WaitForDialog(m_program->ProcessId(), L"About ZEVORAN SD Memory Card Format");
+    ASSERT_NE(about, nullptr);
+    // The icon is drawn once the box has painted: the capture is then not all one colour.
+    const RgbImage capture = CaptureWhen(about, L"about.png", [](const RgbImage& image) {
+        for (std::size_t i = 3; i < image.pixels.size(); ++i)
+            if (image.pixels[i] != image.pixels[i % 3])
+                return true;
+        return false;
+    });
+    EXPECT_GT(capture.width, 0);
+    Click(about, IDOK);
+    EXPECT_TRUE(WaitUntilGone(about));
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+} // namespace
