@@ -11,6 +11,7 @@
 //   disk N reports COUNT   (the size it answers, at least what it holds; transfers reach only that)
 //   drive L disk N | drive L held | drive L not-sd | drive L bios-unit UNIT
 //   hub DDName results R... | hub DDInit handle H | hub mask M | hub missing DDName
+//       (the mask as DDEnumSDDrive gives it: bit n for drive number n, E: is 0x20; without it, the SD drives)
 //   hub drive L [protected N] [heads N] [spt N] [bytes-per-sector N] [status N]
 //   library missing
 //   fail REQUEST [volume|disk|vwin32|any] [after N] [times M]

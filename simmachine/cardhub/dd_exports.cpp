@@ -207,10 +207,11 @@ std::int32_t __cdecl DDChkSDCard(std::uint32_t drive, std::uint16_t* status) {
 
 std::int32_t __cdecl DDEnumSDDrive(std::uint32_t* mask, std::uint32_t) {
     return ServeDD(DDCall::kEnumSDDrive, "DDEnumSDDrive", [&](Machine& machine) {
+        // Bit n for drive number n: A: is bit 1.
         std::uint32_t drives = 0;
         for (const auto& [letter, drive] : machine.Script().drives)
             if (drive.sd)
-                drives |= 1u << (letter - L'A');
+                drives |= 1u << (letter - L'A' + 1);
         Put(mask, machine.Script().mask.value_or(drives));
         return DDResult{};
     });

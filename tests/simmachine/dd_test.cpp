@@ -100,7 +100,7 @@ TEST_F(DDTest, CardsAnswerFromTheirDisks) {
     }
     std::uint32_t mask = 0;
     EXPECT_EQ(m_enumSDDrive(&mask, 0), 0);
-    EXPECT_EQ(mask, 1u << 4); // F: is not an SD drive
+    EXPECT_EQ(mask, 1u << 5); // E: is drive 5; F: is not an SD drive
     const std::vector<std::string> expected = {"DDInit drive=5", "DDInit drive=7 -> 4481"};
     EXPECT_EQ(m_sim.Calls("DDInit"), expected);
 }
