@@ -187,6 +187,12 @@ std::int32_t __cdecl DDReadPT(void* buffer, std::uint32_t count, std::uint32_t f
 }
 
 std::int32_t __cdecl DDWritePT(void* buffer, std::uint32_t count, std::uint32_t firstSector, std::uint32_t handle) {
+    PassWriteHold([handle](Machine& machine) -> std::optional<unsigned> {
+        const Card card = CardIn(machine, machine.Hub().LetterOf(handle));
+        if (!card.drive)
+            return std::nullopt;
+        return card.drive->disk;
+    });
     return ServeDD(DDCall::kWritePT, TransferLine("DDWritePT", count, firstSector, handle), [&](Machine& machine) {
         return Transfer(machine, true, buffer, count, firstSector, handle);
     });

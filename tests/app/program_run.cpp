@@ -1,46 +1,8 @@
 #include "program_run.h"
 
-#include <cwchar>
-
+#include "child_environment.h"
 #include "sim_api.h"
 #include "unique_handle.h"
-
-namespace {
-
-// The environment strings of this process, freed with it.
-class EnvironmentStrings {
-public:
-    EnvironmentStrings() : m_strings(::GetEnvironmentStringsW()) {}
-    EnvironmentStrings(const EnvironmentStrings&) = delete;
-    EnvironmentStrings& operator=(const EnvironmentStrings&) = delete;
-    ~EnvironmentStrings() {
-        if (m_strings)
-            ::FreeEnvironmentStringsW(m_strings);
-    }
-    const wchar_t* Get() const { return m_strings; }
-
-private:
-    wchar_t* m_strings;
-};
-
-// This process's environment block with the scenario variable set to the
-// scenario, or left out when there is none: no inherited value leaks in.
-std::wstring ChildEnvironment(const std::wstring& scenario) {
-    const std::size_t nameLength = std::wcslen(kScenarioVariable);
-    std::wstring block;
-    const EnvironmentStrings strings;
-    for (const wchar_t* entry = strings.Get(); entry && *entry; entry += std::wcslen(entry) + 1) {
-        if (_wcsnicmp(entry, kScenarioVariable, nameLength) == 0 && entry[nameLength] == L'=')
-            continue;
-        block.append(entry).push_back(L'\0');
-    }
-    if (!scenario.empty())
-        block.append(kScenarioVariable).append(L"=").append(scenario).push_back(L'\0');
-    block.push_back(L'\0');
-    return block;
-}
-
-} // namespace
 
 void HandlePendingMessages() {
     MSG message;
@@ -65,7 +27,8 @@ DWORD RunProgram(const std::wstring& program, const std::wstring& arguments, con
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty())
         commandLine += L" " + arguments;
-    std::wstring environment = ChildEnvironment(scenario);
+    // No scenario of this process's leaks in: without one the variable is left out.
+    std::wstring environment = ChildEnvironment({{kScenarioVariable, scenario}});
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
