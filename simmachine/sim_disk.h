@@ -18,9 +18,9 @@ public:
     // A write still held goes on.
     ~SimDisk();
 
-    // False when the disk cannot be what the spec says: it would report less than it holds.
+    // False when the disk cannot be as described: it would report less than it holds.
     bool Accepts(const DiskSpec& spec) const { return spec.reportedSectors.value_or(Sectors()) >= Sectors(); }
-    // Takes the switches of a spec it accepts; a changed hold replaces the one before, which lets go.
+    // Takes the switches of a description it accepts; a changed hold replaces the one before, which lets go.
     void Configure(const DiskSpec& spec);
 
     // The sectors it holds, which transfers reach.
