@@ -36,4 +36,5 @@ struct DDResult {
     std::string text = "0";
 
     static DDResult Own(std::int32_t value) { return {value, std::to_string(value)}; }
+    bool operator==(const DDResult& other) const { return value == other.value && text == other.text; }
 };

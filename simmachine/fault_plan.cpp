@@ -2,7 +2,7 @@
 
 FaultPlan::FaultPlan(const std::vector<FailRule>& rules) {
     for (const FailRule& rule : rules)
-        m_rules.push_back({rule, 0});
+        Add(rule);
 }
 
 bool FaultPlan::Fails(Request request, Target target) {

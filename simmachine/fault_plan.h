@@ -10,6 +10,9 @@ public:
     FaultPlan() = default;
     explicit FaultPlan(const std::vector<FailRule>& rules);
 
+    // One rule more, counting from now.
+    void Add(const FailRule& rule) { m_rules.push_back({rule, 0}); }
+
     // Counts one call of the request on the target; true if it is to fail.
     bool Fails(Request request, Target target = Target::kAny);
 

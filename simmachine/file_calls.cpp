@@ -141,19 +141,21 @@ HANDLE WINAPI SimCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY
     });
 }
 
+// The machine's own handles are closed and logged; any other goes to the system.
 BOOL WINAPI SimCloseHandle(HANDLE handle) {
-    if (!OwnsHandle(handle))
-        return ::CloseHandle(handle);
-    return Serve(FALSE, [&](Machine& machine, DWORD& error) {
-        const DeviceHandle* device = machine.Handles().Find(handle);
-        if (!device) {
-            error = ERROR_INVALID_HANDLE;
-            return FALSE;
-        }
-        machine.Log().Add("CloseHandle " + device->Name());
-        machine.Handles().Close(handle);
-        return TRUE;
+    std::string name;
+    // 1 closed, 0 none of the machine's, -1 out of memory.
+    const int closed = WithMachine(-1, [&](Machine& machine) {
+        if (!machine.CloseOwnHandle(handle, name))
+            return 0;
+        machine.Log().Add("CloseHandle " + name);
+        return 1;
     });
+    if (closed == 0)
+        return ::CloseHandle(handle);
+    if (closed < 0)
+        ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return closed > 0 ? TRUE : FALSE;
 }
 
 DWORD WINAPI SimSetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD method) {
@@ -195,6 +197,12 @@ BOOL WINAPI SimReadFile(HANDLE handle, LPVOID buffer, DWORD bytes, LPDWORD done,
 BOOL WINAPI SimWriteFile(HANDLE handle, LPCVOID buffer, DWORD bytes, LPDWORD done, LPOVERLAPPED overlapped) {
     if (!OwnsHandle(handle))
         return ::WriteFile(handle, buffer, bytes, done, overlapped);
+    PassWriteHold([handle](Machine& machine) -> std::optional<unsigned> {
+        const DeviceHandle* device = machine.Handles().Find(handle);
+        if (!device || device->stale || device->kind != Target::kDisk)
+            return std::nullopt;
+        return device->disk;
+    });
     // A write only reads from the buffer.
     auto* data = const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(buffer));
     return ServeTransfer(handle, Request::kWriteFile, data, bytes, done, overlapped);

@@ -26,6 +26,20 @@ DWORD WriteExactly(HANDLE file, const void* in, DWORD bytes) {
     return done == bytes ? NO_ERROR : ERROR_DISK_FULL;
 }
 
+DWORD ReadMessage(HANDLE pipe, std::string& message) {
+    message.clear();
+    char buffer[4096];
+    for (;;) {
+        DWORD done = 0;
+        const BOOL whole = ::ReadFile(pipe, buffer, sizeof buffer, &done, nullptr);
+        message.append(buffer, done);
+        if (whole)
+            return NO_ERROR;
+        if (::GetLastError() != ERROR_MORE_DATA)
+            return ::GetLastError();
+    }
+}
+
 bool ReadWholeFile(const std::wstring& path, std::string& text) {
     UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));

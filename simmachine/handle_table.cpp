@@ -11,25 +11,13 @@ std::string DeviceHandle::Name() const {
     }
 }
 
-HANDLE HandleTable::Open(const DeviceHandle& device) {
-    UniqueHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!event.IsValid())
-        return nullptr;
-    const HANDLE handle = event.Get();
-    m_entries[handle] = Entry{std::move(event), device};
-    return handle;
-}
-
-DeviceHandle* HandleTable::Find(HANDLE handle) {
-    const auto found = m_entries.find(handle);
-    return found == m_entries.end() ? nullptr : &found->second.device;
-}
-
-bool HandleTable::Close(HANDLE handle) {
-    return m_entries.erase(handle) != 0;
-}
-
-void HandleTable::MarkAllStale() {
-    for (auto& [handle, entry] : m_entries)
-        entry.device.stale = true;
+std::string SystemObject::Name() const {
+    switch (kind) {
+    case kToken:
+        return "token";
+    case kProcess:
+        return "process";
+    default:
+        return "thread";
+    }
 }

@@ -22,23 +22,53 @@ struct DeviceHandle {
     std::string Name() const;
 };
 
-// The devices handed out: each is a real, unique kernel handle (an unnamed
-// event), so that the program can pass it anywhere a handle goes.
+// A system object the machine stands in for: the process's token, or a
+// program it pretended to start and that program's first thread.
+struct SystemObject {
+    enum Kind { kToken, kProcess, kThread };
+    Kind kind = kToken;
+    DWORD access = 0; // what a token was opened for
+
+    // "token", "process" or "thread", as the log names it.
+    std::string Name() const;
+};
+
+// The handles handed out for devices or objects: each is a real, unique
+// kernel handle (an unnamed event, signalled, so that a wait on it returns at
+// once as on a device with no transfer pending or a program that has ended),
+// which the program can pass anywhere a handle goes.
+template <typename Item>
 class HandleTable {
 public:
     // Null if the system gave no handle.
-    HANDLE Open(const DeviceHandle& device);
-    // Null when the handle is not one of the machine's.
-    DeviceHandle* Find(HANDLE handle);
-    // Closes the kernel handle; false when the handle is not one of the machine's.
-    bool Close(HANDLE handle);
-    // A new scenario leaves earlier handles good for nothing but closing.
-    void MarkAllStale();
+    HANDLE Open(const Item& item) {
+        UniqueHandle event(::CreateEventW(nullptr, TRUE, TRUE, nullptr));
+        if (!event.IsValid())
+            return nullptr;
+        const HANDLE handle = event.Get();
+        m_entries[handle] = Entry{std::move(event), item};
+        return handle;
+    }
+    // Null when the handle is not one of the table's.
+    Item* Find(HANDLE handle) {
+        const auto found = m_entries.find(handle);
+        return found == m_entries.end() ? nullptr : &found->second.item;
+    }
+    // Closes the kernel handle; false when the handle is not one of the table's.
+    bool Close(HANDLE handle) { return m_entries.erase(handle) != 0; }
+    template <typename Visit>
+    void ForEach(Visit visit) {
+        for (auto& [handle, entry] : m_entries)
+            visit(entry.item);
+    }
 
 private:
     struct Entry {
         UniqueHandle event;
-        DeviceHandle device;
+        Item item;
     };
     std::map<HANDLE, Entry> m_entries;
 };
+
+using DeviceTable = HandleTable<DeviceHandle>;
+using ObjectTable = HandleTable<SystemObject>;

@@ -11,6 +11,16 @@ DDResult HubScript::Next(DDCall call) {
     return sequence[std::min(used++, sequence.size() - 1)];
 }
 
+void HubScript::Update(const std::map<DDCall, std::vector<DDResult>>& results) {
+    for (const auto& [call, sequence] : results) {
+        const auto found = m_results.find(call);
+        if (found != m_results.end() && found->second == sequence)
+            continue;
+        m_results[call] = sequence;
+        m_used.erase(call);
+    }
+}
+
 wchar_t HubScript::LetterOf(std::uint32_t handle) const {
     const auto found = m_issued.find(handle);
     if (found != m_issued.end())

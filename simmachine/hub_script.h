@@ -14,6 +14,8 @@ public:
 
     // The call's next scripted result; the last one sticks, none means 0.
     DDResult Next(DDCall call);
+    // Takes the scripts of a changed scenario: a call whose script changed starts it afresh.
+    void Update(const std::map<DDCall, std::vector<DDResult>>& results);
 
     void Issue(std::uint32_t handle, wchar_t letter) { m_issued[handle] = letter; }
     // The drive letter a DD handle stands for: one given out, or the default

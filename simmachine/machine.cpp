@@ -1,5 +1,7 @@
 #include "machine.h"
 
+#include <sstream>
+
 #include "file_disk.h"
 #include "replacements.h"
 #include "scenario_parser.h"
@@ -7,10 +9,23 @@
 
 namespace {
 
-std::unique_ptr<DiskStore> MakeStore(const DiskSpec& spec) {
+using DiskMap = std::map<unsigned, std::unique_ptr<SimDisk>>;
+
+// A disk as its spec describes it; null when its image cannot be used or it
+// would report less than it holds.
+std::unique_ptr<SimDisk> BuildDisk(const DiskSpec& spec) {
+    std::unique_ptr<DiskStore> store;
     if (spec.imagePath.empty())
-        return std::make_unique<SparseDisk>(spec.sectors);
-    return FileDisk::Open(spec.imagePath);
+        store = std::make_unique<SparseDisk>(spec.sectors);
+    else
+        store = FileDisk::Open(spec.imagePath);
+    if (!store)
+        return nullptr;
+    auto disk = std::make_unique<SimDisk>(std::move(store));
+    if (!disk->Accepts(spec))
+        return nullptr;
+    disk->Configure(spec);
+    return disk;
 }
 
 } // namespace
@@ -24,22 +39,50 @@ int Machine::Load(const std::string& text) {
     Scenario scenario;
     if (const int line = ParseScenario(text, scenario))
         return line;
-    std::map<unsigned, std::unique_ptr<SimDisk>> disks;
+    DiskMap disks;
     for (const auto& [number, spec] : scenario.disks) {
-        std::unique_ptr<DiskStore> store = MakeStore(spec);
-        if (!store || (spec.reportedSectors && *spec.reportedSectors < store->Sectors()))
+        disks[number] = BuildDisk(spec);
+        if (!disks[number])
             return spec.line;
-        const std::uint64_t reported = spec.reportedSectors.value_or(store->Sectors());
-        disks[number] =
-            std::make_unique<SimDisk>(std::move(store), reported, spec.writeProtected, spec.pullAfterWrites);
     }
     m_faults = FaultPlan(scenario.failures);
     m_hub = HubScript(scenario.results);
+    // Writes the old disks still held go on.
     m_disks = std::move(disks);
     m_scenario = std::move(scenario);
     m_log.Clear();
-    m_handles.MarkAllStale();
+    m_handles.ForEach([](DeviceHandle& device) { device.stale = true; });
+    m_threads = ThreadRegistry();
     m_allocations.clear();
+    return 0;
+}
+
+int Machine::Apply(const std::string& text) {
+    Scenario next = m_scenario;
+    DiskMap added;
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (ParseScenario(line, next) != 0)
+            return number;
+        // Each line's disks are checked before the next, so that a refusal names its line.
+        for (const auto& [disk, spec] : next.disks) {
+            SimDisk* known = Disk(disk);
+            if (!known && added.count(disk))
+                known = added[disk].get();
+            if (known ? !known->Accepts(spec) : !(added[disk] = BuildDisk(spec)))
+                return number;
+        }
+    }
+    for (auto& [disk, built] : added)
+        m_disks[disk] = std::move(built);
+    for (const auto& [disk, spec] : next.disks)
+        m_disks[disk]->Configure(spec);
+    for (std::size_t i = m_scenario.failures.size(); i < next.failures.size(); ++i)
+        m_faults.Add(next.failures[i]);
+    m_hub.Update(next.results);
+    m_scenario = std::move(next);
     return 0;
 }
 
@@ -79,13 +122,25 @@ wchar_t Machine::DriveOfBiosUnit(std::uint8_t unit) const {
     return 0;
 }
 
-DWORD Machine::Install(HMODULE module) {
+bool Machine::CloseOwnHandle(HANDLE handle, std::string& name) {
+    if (const DeviceHandle* device = m_handles.Find(handle)) {
+        name = device->Name();
+        return m_handles.Close(handle);
+    }
+    if (const SystemObject* object = m_objects.Find(handle)) {
+        name = object->Name();
+        return m_objects.Close(handle);
+    }
+    return false;
+}
+
+DWORD Machine::Install(HMODULE module, bool wholeProgram) {
     if (!module || module == m_hubModule)
         return ERROR_INVALID_PARAMETER;
     for (const auto& patch : m_patches)
         if (patch->Module() == module)
             return NO_ERROR;
-    m_patches.push_back(std::make_unique<ImportPatch>(module, Replacements()));
+    m_patches.push_back(std::make_unique<ImportPatch>(module, Replacements(wholeProgram)));
     return NO_ERROR;
 }
 
@@ -97,4 +152,22 @@ DWORD Machine::FlushDisks() {
             result = error;
     }
     return result;
+}
+
+void PassWriteHold(const std::function<std::optional<unsigned>(Machine&)>& diskOf) {
+    std::string name;
+    const std::shared_ptr<WriteHold> hold = WithMachine(std::shared_ptr<WriteHold>(), [&](Machine& machine) {
+        const std::optional<unsigned> number = diskOf(machine);
+        SimDisk* disk = number ? machine.Disk(*number) : nullptr;
+        std::shared_ptr<WriteHold> caught = disk ? disk->CatchWrite() : nullptr;
+        if (caught) {
+            name = "disk:" + std::to_string(*number);
+            machine.Log().Add("HoldWrite " + name + " after=" + std::to_string(caught->Spec().after));
+        }
+        return caught;
+    });
+    if (!hold)
+        return;
+    const bool released = hold->AwaitRelease();
+    Record("HoldWrite " + name + (released ? " released" : " gave up"));
 }

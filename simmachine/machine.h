@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,19 +18,27 @@
 #include "import_patch.h"
 #include "scenario.h"
 #include "sim_disk.h"
+#include "thread_registry.h"
 
 // The simulated machine: the loaded scenario, its disks and devices, the call
 // log, and the import patches that route a program's calls here. One per
 // process, inside the stand-in library.
 class Machine {
 public:
-    std::mutex& Mutex() { return m_mutex; }
+    // Timed, so that the end of the process never waits for good on a thread
+    // that the exit ended while it held the machine.
+    std::timed_mutex& Mutex() { return m_mutex; }
 
     // Everything below expects the mutex held.
 
     // Replaces the scenario and all built from it, and clears the log and the
     // allocation count. 0, or the first bad line; the machine is then unchanged.
     int Load(const std::string& text);
+    // Changes the running machine by scenario statements: new disks and
+    // drives, new answers, switches, failure rules (counted from now), holds.
+    // Disks, handles and the log stay. 0, or the first bad line; nothing is
+    // changed then.
+    int Apply(const std::string& text);
 
     const Scenario& Script() const { return m_scenario; }
     const DriveSpec* Drive(wchar_t letter) const;
@@ -43,31 +53,45 @@ public:
 
     CallLog& Log() { return m_log; }
     FaultPlan& Faults() { return m_faults; }
-    HandleTable& Handles() { return m_handles; }
+    DeviceTable& Handles() { return m_handles; }
+    ObjectTable& Objects() { return m_objects; }
+    // Closes a handle the machine gave out and names it as the log does;
+    // false when it is none of the machine's.
+    bool CloseOwnHandle(HANDLE handle, std::string& name);
     HubScript& Hub() { return m_hub; }
+    ThreadRegistry& Threads() { return m_threads; }
+    // Numbers from 1 the programs the machine pretended to start.
+    unsigned NextProgramNumber() { return ++m_programs; }
     // Blocks VirtualAlloc served and not yet released.
     std::set<void*>& Allocations() { return m_allocations; }
+    // SIDs AllocateAndInitializeSid made and FreeSid has not freed.
+    std::set<PSID>& Sids() { return m_sids; }
 
     void SetHubModule(HMODULE module) { m_hubModule = module; }
     HMODULE HubModule() const { return m_hubModule; }
 
-    // Routes a module's imports to the machine; again for the same module does
-    // nothing. NO_ERROR, or why not (the stand-in cannot patch itself).
-    DWORD Install(HMODULE module);
+    // Routes a module's imports to the machine, those of a whole program or
+    // of a test program; again for the same module does nothing. NO_ERROR, or
+    // why not (the stand-in cannot patch itself).
+    DWORD Install(HMODULE module, bool wholeProgram);
     void Uninstall() { m_patches.clear(); }
 
     // Puts image-file disks' writes on disk; NO_ERROR or the first error.
     DWORD FlushDisks();
 
 private:
-    std::mutex m_mutex;
+    std::timed_mutex m_mutex;
     Scenario m_scenario;
     std::map<unsigned, std::unique_ptr<SimDisk>> m_disks;
     FaultPlan m_faults;
     HubScript m_hub;
     CallLog m_log;
-    HandleTable m_handles;
+    DeviceTable m_handles;
+    ObjectTable m_objects;
+    ThreadRegistry m_threads;
+    unsigned m_programs = 0;
     std::set<void*> m_allocations;
+    std::set<PSID> m_sids;
     HMODULE m_hubModule = nullptr;
     std::vector<std::unique_ptr<ImportPatch>> m_patches;
 };
@@ -80,7 +104,7 @@ template <typename Result, typename Body>
 Result WithMachine(Result onFailure, Body body) {
     try {
         Machine& machine = TheMachine();
-        std::lock_guard<std::mutex> hold(machine.Mutex());
+        std::lock_guard<std::timed_mutex> hold(machine.Mutex());
         return body(machine);
     } catch (...) {
         return onFailure;
@@ -95,10 +119,15 @@ inline void Record(const std::string& line, bool succeeded = true) {
     });
 }
 
-// True when the handle is one the machine gave out. Asked before a call that
-// passes through, so that the real call runs without the machine held.
+// True when the handle is a device the machine gave out. Asked before a call
+// that passes through, so that the real call runs without the machine held.
 inline bool OwnsHandle(HANDLE handle) {
     return WithMachine(false, [&](Machine& machine) { return machine.Handles().Find(handle) != nullptr; });
+}
+
+// The same for an object the machine stands in for.
+inline bool OwnsObject(HANDLE handle) {
+    return WithMachine(false, [&](Machine& machine) { return machine.Objects().Find(handle) != nullptr; });
 }
 
 // The same for a Win32 call: the body sets the error the caller will read,
@@ -113,3 +142,8 @@ Result Serve(Result onFailure, Body body) {
     ::SetLastError(error);
     return result;
 }
+
+// Before a write reaches a disk: while a test holds the disk's writes, waits
+// for its release without the machine held, and logs both ends of the wait.
+// `diskOf` names the disk the write is for, if any.
+void PassWriteHold(const std::function<std::optional<unsigned>(Machine&)>& diskOf);

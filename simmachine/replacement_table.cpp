@@ -11,11 +11,12 @@ namespace {
 
 const char kKernel32[] = "kernel32.dll";
 const char kShell32[] = "shell32.dll";
+const char kAdvapi32[] = "advapi32.dll";
 
 } // namespace
 
-const std::vector<ImportReplacement>& Replacements() {
-    static const std::vector<ImportReplacement> replacements = {
+const std::vector<ImportReplacement>& Replacements(bool wholeProgram) {
+    static const std::vector<ImportReplacement> everywhere = {
         SIM_REPLACEMENT(kKernel32, CreateFileW),
         SIM_REPLACEMENT(kKernel32, CloseHandle),
         SIM_REPLACEMENT(kKernel32, SetFilePointer),
@@ -33,7 +34,21 @@ const std::vector<ImportReplacement>& Replacements() {
         SIM_REPLACEMENT(kKernel32, LoadLibraryExW),
         SIM_REPLACEMENT(kKernel32, GetProcAddress),
         SIM_REPLACEMENT(kKernel32, FreeLibrary),
+        SIM_REPLACEMENT(kKernel32, SetThreadExecutionState),
+        SIM_REPLACEMENT(kKernel32, CreateProcessW),
         SIM_REPLACEMENT(kShell32, SHChangeNotify),
+        SIM_REPLACEMENT(kAdvapi32, OpenProcessToken),
+        SIM_REPLACEMENT(kAdvapi32, GetTokenInformation),
+        SIM_REPLACEMENT(kAdvapi32, AllocateAndInitializeSid),
+        SIM_REPLACEMENT(kAdvapi32, EqualSid),
+        SIM_REPLACEMENT(kAdvapi32, FreeSid),
     };
-    return replacements;
+    // A test program's own threads are none of the machine's business:
+    // GoogleTest starts one on its first thread-local access.
+    static const std::vector<ImportReplacement> inPrograms = [] {
+        std::vector<ImportReplacement> all = everywhere;
+        all.push_back(SIM_REPLACEMENT(kKernel32, CreateThread));
+        return all;
+    }();
+    return wholeProgram ? inPrograms : everywhere;
 }

@@ -34,11 +34,30 @@ void WINAPI SimSHChangeNotify(LONG eventId, UINT flags, LPCVOID item1, LPCVOID i
 LPVOID WINAPI SimVirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD protection);
 BOOL WINAPI SimVirtualFree(LPVOID address, SIZE_T size, DWORD type);
 
+// The token and the SIDs of an administrator check.
+BOOL WINAPI SimOpenProcessToken(HANDLE process, DWORD access, PHANDLE token);
+BOOL WINAPI SimGetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS infoClass, LPVOID info, DWORD length,
+                                   PDWORD returned);
+BOOL WINAPI SimAllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD sub0, DWORD sub1,
+                                        DWORD sub2, DWORD sub3, DWORD sub4, DWORD sub5, DWORD sub6, DWORD sub7,
+                                        PSID* sid);
+BOOL WINAPI SimEqualSid(PSID first, PSID second);
+PVOID WINAPI SimFreeSid(PSID sid);
+
+// Threads and programs.
+HANDLE WINAPI SimCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
+                              LPVOID parameter, DWORD flags, LPDWORD threadId);
+EXECUTION_STATE WINAPI SimSetThreadExecutionState(EXECUTION_STATE flags);
+BOOL WINAPI SimCreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processSecurity,
+                              LPSECURITY_ATTRIBUTES threadSecurity, BOOL inherit, DWORD flags, LPVOID environment,
+                              LPCWSTR directory, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information);
+
 // Libraries.
 HMODULE WINAPI SimLoadLibraryW(LPCWSTR path);
 HMODULE WINAPI SimLoadLibraryExW(LPCWSTR path, HANDLE file, DWORD flags);
 FARPROC WINAPI SimGetProcAddress(HMODULE module, LPCSTR name);
 BOOL WINAPI SimFreeLibrary(HMODULE module);
 
-// The imports the machine takes over.
-const std::vector<ImportReplacement>& Replacements();
+// The imports the machine takes over: in a whole program run as shipped, or
+// in a test program that drives the machine itself.
+const std::vector<ImportReplacement>& Replacements(bool wholeProgram);

@@ -32,6 +32,12 @@ constexpr RequestInfo kRequests[] = {
     {"vwin32:0x086F", Request::kVwin32DriveMap, RequestKind::kDosIoctl, kGetDriveMapInfo, 0},
     {"vwin32:0x084B", Request::kVwin32Lock, RequestKind::kDosIoctl, kLockPhysicalVolume, 0},
     {"vwin32:0x086B", Request::kVwin32Unlock, RequestKind::kDosIoctl, kUnlockPhysicalVolume, 0},
+    {"OpenProcessToken", Request::kOpenProcessToken, RequestKind::kCall, 0, 0},
+    // Only the call that passes a buffer: the length query fails anyway.
+    {"GetTokenInformation", Request::kGetTokenInformation, RequestKind::kCall, 0, 0},
+    {"AllocateAndInitializeSid", Request::kAllocateSid, RequestKind::kCall, 0, 0},
+    {"CreateThread", Request::kCreateThread, RequestKind::kCall, 0, 0},
+    {"CreateProcessW", Request::kCreateProcess, RequestKind::kCall, 0, 0},
 };
 
 } // namespace

@@ -22,6 +22,11 @@ enum class Request {
     kVwin32DriveMap,
     kVwin32Lock,
     kVwin32Unlock,
+    kOpenProcessToken,
+    kGetTokenInformation,
+    kAllocateSid,
+    kCreateThread,
+    kCreateProcess,
 };
 
 // What a device handle of the machine stands for; kAny only in failure rules.

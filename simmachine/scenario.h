@@ -26,12 +26,27 @@ struct SystemVersion {
     DWORD build = 19045;
 };
 
+// How long a held write waits for its release unless the scenario says, and
+// the most it may say: nothing waits for good.
+constexpr DWORD kDefaultHoldLimitMs = 60000;
+constexpr DWORD kMaxHoldLimitMs = 600000;
+
+// The write after the first `after` writes to a disk waits until a test
+// releases it, or until the limit passes.
+struct WriteHoldSpec {
+    std::uint32_t after = 0;
+    DWORD limitMs = kDefaultHoldLimitMs;
+
+    bool operator==(const WriteHoldSpec& other) const { return after == other.after && limitMs == other.limitMs; }
+};
+
 struct DiskSpec {
     std::uint32_t sectors = 0;    // in memory, when no image file is named
     std::wstring imagePath;       // an existing image file that backs the disk
     bool writeProtected = false;
     std::optional<std::uint32_t> pullAfterWrites;
     std::optional<std::uint64_t> reportedSectors; // the size it answers, at least what it holds
+    std::optional<WriteHoldSpec> hold;
     int line = 0;                 // where it was defined, for errors found when it is built
 };
 
@@ -60,8 +75,13 @@ struct FailRule {
     std::optional<std::uint32_t> times; // then this many fail; none: all the rest
 };
 
+// Who runs the program: the token's groups hold the Administrators group or not.
+enum class User { kAdmin, kStandard };
+
 struct Scenario {
     SystemVersion system;
+    User user = User::kAdmin;
+    bool tokenLengthQuerySucceeds = false; // GetTokenInformation without a buffer answers TRUE
     std::map<unsigned, DiskSpec> disks;
     std::map<wchar_t, DriveSpec> drives; // by upper-case letter
     std::map<DDCall, std::vector<DDResult>> results;

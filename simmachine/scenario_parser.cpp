@@ -76,6 +76,17 @@ bool ParseSystem(const ScenarioLine& line, Scenario& scenario, int) {
     return true;
 }
 
+// "disk N hold-after-writes WRITES [for MS]"
+bool ParseHold(const ScenarioLine& line, DiskSpec& disk) {
+    WriteHoldSpec hold;
+    if ((line.Size() != 4 && line.Size() != 6) || !ParseNumber(line[3], hold.after))
+        return false;
+    if (line.Size() == 6 && (line[4] != "for" || !ParseNumber(line[5], hold.limitMs, kMaxHoldLimitMs)))
+        return false;
+    disk.hold = hold;
+    return true;
+}
+
 bool ParseDisk(const ScenarioLine& line, Scenario& scenario, int lineNumber) {
     unsigned number = 0;
     if (line.Size() < 3 || !ParseNumber(line[1], number, kMaxDiskNumber))
@@ -115,6 +126,8 @@ bool ParseDisk(const ScenarioLine& line, Scenario& scenario, int lineNumber) {
         disk.reportedSectors = reported;
         return true;
     }
+    if (what == "hold-after-writes")
+        return ParseHold(line, disk);
     return false;
 }
 
@@ -223,6 +236,20 @@ bool ParseLibrary(const ScenarioLine& line, Scenario& scenario, int) {
     return true;
 }
 
+bool ParseUser(const ScenarioLine& line, Scenario& scenario, int) {
+    if (line.Size() != 2 || (line[1] != "admin" && line[1] != "standard"))
+        return false;
+    scenario.user = line[1] == "admin" ? User::kAdmin : User::kStandard;
+    return true;
+}
+
+bool ParseToken(const ScenarioLine& line, Scenario& scenario, int) {
+    if (line.Size() != 2 || line[1] != "length-query-succeeds")
+        return false;
+    scenario.tokenLengthQuerySucceeds = true;
+    return true;
+}
+
 bool ParseFail(const ScenarioLine& line, Scenario& scenario, int) {
     if (line.Size() < 2)
         return false;
@@ -274,7 +301,8 @@ struct Statement {
 
 constexpr Statement kStatements[] = {
     {"system", ParseSystem}, {"disk", ParseDisk}, {"drive", ParseDrive}, {"hub", ParseHub},
-    {"library", ParseLibrary}, {"fail", ParseFail}, {"log", ParseLog},
+    {"library", ParseLibrary}, {"fail", ParseFail}, {"log", ParseLog}, {"user", ParseUser},
+    {"token", ParseToken},
 };
 
 bool ParseLine(const ScenarioLine& line, Scenario& scenario, int lineNumber) {

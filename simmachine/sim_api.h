@@ -10,12 +10,16 @@ constexpr wchar_t kHubLibraryName[] = L"CARDHUB.DLL";
 
 // Names the scenario file that a whole program under test runs against.
 constexpr wchar_t kScenarioVariable[] = L"CARDWELL_SIM_SCENARIO";
+// Set, to anything, for a program whose machine a test drives while it runs
+// through the control channel (control_protocol.h).
+constexpr wchar_t kControlVariable[] = L"CARDWELL_SIM_CONTROL";
 
 extern "C" {
 // Resets the machine and loads a scenario text: 0, or the 1-based number of
 // the first bad line (nothing is loaded then), or -1 when out of memory.
 typedef int(__cdecl* SimLoadScenarioFn)(const char* text);
 // Routes a module's imports to the machine, and back. Both may be repeated.
+// The threads a test program starts stay its own.
 typedef int(__cdecl* SimInstallFn)(HMODULE module);
 typedef void(__cdecl* SimUninstallFn)();
 // Copies the call log, one line per call; returns the length it needs, and
@@ -29,4 +33,8 @@ typedef int(__cdecl* SimWriteDiskFn)(int disk, unsigned first, unsigned count, c
 typedef int(__cdecl* SimSaveDiskFn)(int disk, const char* path);
 // VirtualAlloc blocks served and not yet released.
 typedef int(__cdecl* SimOutstandingAllocationsFn)();
+// Answers a request of the control channel on this process's machine: the
+// reply, which SimFreeReply frees; null when out of memory.
+typedef char*(__cdecl* SimControlFn)(const char* request);
+typedef void(__cdecl* SimFreeReplyFn)(char* reply);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "control_protocol.h"
 #include "sim_api.h"
 #include "unique_module.h"
 
@@ -38,6 +39,8 @@ public:
         Resolve(m_writeDisk, "SimWriteDisk");
         Resolve(m_saveDisk, "SimSaveDisk");
         Resolve(m_outstanding, "SimOutstandingAllocations");
+        Resolve(m_control, "SimControl");
+        Resolve(m_freeReply, "SimFreeReply");
         if (m_install(::GetModuleHandleW(nullptr)) != 0)
             throw std::runtime_error("the machine cannot be installed");
     }
@@ -63,11 +66,7 @@ public:
     std::vector<std::string> Log() const {
         std::string text(static_cast<std::size_t>(m_getLog(nullptr, 0)) + 1, '\0');
         text.resize(static_cast<std::size_t>(m_getLog(&text[0], static_cast<int>(text.size()))));
-        std::vector<std::string> lines;
-        std::istringstream stream(text);
-        for (std::string line; std::getline(stream, line);)
-            lines.push_back(line);
-        return lines;
+        return control::Lines(text);
     }
     // The log lines that start with the prefix.
     std::vector<std::string> Calls(const std::string& prefix) const {
@@ -88,6 +87,21 @@ public:
     }
     int SaveDisk(int disk, const std::string& path) { return m_saveDisk(disk, path.c_str()); }
     int OutstandingAllocations() { return m_outstanding(); }
+
+    // A request of the control channel (control_protocol.h) answered here, as
+    // a running program's machine answers it: the reply's body. Throws
+    // std::runtime_error with the machine's reason when it refuses.
+    std::string Control(const std::string& request) {
+        char* reply = m_control(request.c_str());
+        if (!reply)
+            throw std::runtime_error("the machine is out of memory");
+        const std::string text(reply);
+        m_freeReply(reply);
+        std::string body;
+        if (!control::SplitReply(text, body))
+            throw std::runtime_error(body);
+        return body;
+    }
 
     // The stand-in itself, for resolving its DD functions.
     HMODULE Hub() const { return m_hub.Get(); }
@@ -110,4 +124,6 @@ private:
     SimWriteDiskFn m_writeDisk = nullptr;
     SimSaveDiskFn m_saveDisk = nullptr;
     SimOutstandingAllocationsFn m_outstanding = nullptr;
+    SimControlFn m_control = nullptr;
+    SimFreeReplyFn m_freeReply = nullptr;
 };

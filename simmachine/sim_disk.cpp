@@ -1,5 +1,28 @@
 #include "sim_disk.h"
 
+SimDisk::~SimDisk() {
+    if (m_hold)
+        m_hold->Release();
+}
+
+void SimDisk::Configure(const DiskSpec& spec) {
+    const bool sameHold = m_hold ? spec.hold && m_hold->Spec() == *spec.hold : !spec.hold;
+    if (!sameHold) {
+        // Made first: when the system has no event for it, the disk stays as it was.
+        std::shared_ptr<WriteHold> hold = spec.hold ? std::make_shared<WriteHold>(*spec.hold) : nullptr;
+        if (m_hold)
+            m_hold->Release();
+        m_hold = std::move(hold);
+    }
+    m_reportedSectors = spec.reportedSectors.value_or(Sectors());
+    m_bWriteProtected = spec.writeProtected;
+    m_pullAfterWrites = spec.pullAfterWrites;
+}
+
+std::shared_ptr<WriteHold> SimDisk::CatchWrite() {
+    return m_hold && m_hold->Catches(m_writes) ? m_hold : nullptr;
+}
+
 DWORD SimDisk::Read(std::uint64_t first, std::uint64_t count, std::uint8_t* out) {
     if (IsPulled())
         return ERROR_DEVICE_NOT_CONNECTED;

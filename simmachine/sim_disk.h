@@ -4,16 +4,24 @@
 #include <optional>
 
 #include "disk_store.h"
+#include "scenario.h"
+#include "write_hold.h"
 
 // One card as the machine's devices see it: its sectors, the size it reports
-// (which may exceed what it holds), its write-protect switch, and when it is
-// pulled from the reader.
+// (which may exceed what it holds), its write-protect switch, when it is
+// pulled from the reader, and a test's hold on its writes.
 class SimDisk {
 public:
-    SimDisk(std::unique_ptr<DiskStore> store, std::uint64_t reportedSectors, bool writeProtected,
-            std::optional<std::uint32_t> pullAfterWrites)
-        : m_store(std::move(store)), m_reportedSectors(reportedSectors), m_bWriteProtected(writeProtected),
-          m_pullAfterWrites(pullAfterWrites) {}
+    explicit SimDisk(std::unique_ptr<DiskStore> store) : m_store(std::move(store)), m_reportedSectors(Sectors()) {}
+    SimDisk(const SimDisk&) = delete;
+    SimDisk& operator=(const SimDisk&) = delete;
+    // A write still held goes on.
+    ~SimDisk();
+
+    // False when the disk cannot be as described: it would report less than it holds.
+    bool Accepts(const DiskSpec& spec) const { return spec.reportedSectors.value_or(Sectors()) >= Sectors(); }
+    // Takes the switches of a description it accepts; a changed hold replaces the one before, which lets go.
+    void Configure(const DiskSpec& spec);
 
     // The sectors it holds, which transfers reach.
     std::uint32_t Sectors() const { return m_store->Sectors(); }
@@ -29,13 +37,20 @@ public:
     DWORD Read(std::uint64_t first, std::uint64_t count, std::uint8_t* out);
     DWORD Write(std::uint64_t first, std::uint64_t count, const std::uint8_t* in);
 
+    // The hold a write coming now is to wait on, or null; see WriteHold.
+    std::shared_ptr<WriteHold> CatchWrite();
+    // The hold a test set on the disk, or null.
+    std::shared_ptr<WriteHold> Hold() const { return m_hold; }
+
     // The sectors themselves, whatever the card's state: for tests and the system's own reads.
     DiskStore& Store() { return *m_store; }
 
 private:
     std::unique_ptr<DiskStore> m_store;
     std::uint64_t m_reportedSectors;
-    bool m_bWriteProtected;
+    bool m_bWriteProtected = false;
     std::optional<std::uint32_t> m_pullAfterWrites;
     std::uint32_t m_writes = 0;
+    // Shared with a write that waits on it, which may outlive the disk.
+    std::shared_ptr<WriteHold> m_hold;
 };

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "control_requests.h"
 #include "host_path.h"
 #include "machine.h"
 #include "sim_api.h"
@@ -17,6 +18,8 @@ int __cdecl SimReadDisk(int disk, unsigned first, unsigned count, void* out);
 int __cdecl SimWriteDisk(int disk, unsigned first, unsigned count, const void* in);
 int __cdecl SimSaveDisk(int disk, const char* path);
 int __cdecl SimOutstandingAllocations();
+char* __cdecl SimControl(const char* request);
+void __cdecl SimFreeReply(char* reply);
 }
 
 static_assert(std::is_same_v<decltype(&SimLoadScenario), SimLoadScenarioFn> &&
@@ -27,7 +30,9 @@ static_assert(std::is_same_v<decltype(&SimLoadScenario), SimLoadScenarioFn> &&
                   std::is_same_v<decltype(&SimReadDisk), SimReadDiskFn> &&
                   std::is_same_v<decltype(&SimWriteDisk), SimWriteDiskFn> &&
                   std::is_same_v<decltype(&SimSaveDisk), SimSaveDiskFn> &&
-                  std::is_same_v<decltype(&SimOutstandingAllocations), SimOutstandingAllocationsFn>,
+                  std::is_same_v<decltype(&SimOutstandingAllocations), SimOutstandingAllocationsFn> &&
+                  std::is_same_v<decltype(&SimControl), SimControlFn> &&
+                  std::is_same_v<decltype(&SimFreeReply), SimFreeReplyFn>,
               "the exports match what the client resolves");
 
 namespace {
@@ -54,7 +59,7 @@ int __cdecl SimLoadScenario(const char* text) {
 }
 
 int __cdecl SimInstall(HMODULE module) {
-    return WithMachine(kOutOfMemory, [&](Machine& machine) { return static_cast<int>(machine.Install(module)); });
+    return WithMachine(kOutOfMemory, [&](Machine& machine) { return static_cast<int>(machine.Install(module, false)); });
 }
 
 void __cdecl SimUninstall() {
@@ -100,4 +105,19 @@ int __cdecl SimSaveDisk(int disk, const char* path) {
 
 int __cdecl SimOutstandingAllocations() {
     return WithMachine(-1, [](Machine& machine) { return static_cast<int>(machine.Allocations().size()); });
+}
+
+char* __cdecl SimControl(const char* request) {
+    try {
+        const std::string reply = AnswerControlRequest(request ? request : "");
+        char* copy = new char[reply.size() + 1];
+        std::memcpy(copy, reply.c_str(), reply.size() + 1);
+        return copy;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void __cdecl SimFreeReply(char* reply) {
+    delete[] reply;
 }

@@ -187,6 +187,12 @@ std::int32_t __cdecl DDReadPT(void* buffer, std::uint32_t count, std::uint32_t f
 }
 
 std::int32_t __cdecl DDWritePT(void* buffer, std::uint32_t count, std::uint32_t firstSector, std::uint32_t handle) {
+    PassWriteHold([handle](Machine& machine) -> std::optional<unsigned> {
+        const Card card = CardIn(machine, machine.Hub().LetterOf(handle));
+        if (!card.drive)
+            return std::nullopt;
+        return card.drive->disk;
+    });
     return ServeDD(DDCall::kWritePT, TransferLine("DDWritePT", count, firstSector, handle), [&](Machine& machine) {
         return Transfer(machine, true, buffer, count, firstSector, handle);
     });
@@ -207,10 +213,11 @@ std::int32_t __cdecl DDChkSDCard(std::uint32_t drive, std::uint16_t* status) {
 
 std::int32_t __cdecl DDEnumSDDrive(std::uint32_t* mask, std::uint32_t) {
     return ServeDD(DDCall::kEnumSDDrive, "DDEnumSDDrive", [&](Machine& machine) {
+        // Bit n for drive number n: A: is bit 1.
         std::uint32_t drives = 0;
         for (const auto& [letter, drive] : machine.Script().drives)
             if (drive.sd)
-                drives |= 1u << (letter - L'@'); // bit n for drive number n: A is 1
+                drives |= 1u << (letter - L'A' + 1); // bit n for drive number n: A is 1
         Put(mask, machine.Script().mask.value_or(drives));
         return DDResult{};
     });

@@ -1,7 +1,10 @@
 #include "process_mode.h"
 
+#include <chrono>
+#include <mutex>
 #include <string>
 
+#include "control_server.h"
 #include "file_io.h"
 #include "host_path.h"
 #include "machine.h"
@@ -10,6 +13,10 @@
 namespace {
 
 bool g_bProcessMode = false;
+
+// How long the exit waits for a thread that holds the machine: the exit may
+// have ended that thread, and then it never lets go.
+constexpr DWORD kExitWaitMs = 5000;
 
 void Complain(const std::string& message) {
     const std::string line = "CARDHUB.DLL (test stand-in): " + message + "\n";
@@ -34,11 +41,15 @@ bool StartProcessMode(HMODULE hub) {
     const int badLine = WithMachine(-1, [&](Machine& machine) {
         const int line = machine.Load(text);
         if (line == 0)
-            machine.Install(::GetModuleHandleW(nullptr));
+            machine.Install(::GetModuleHandleW(nullptr), true);
         return line;
     });
     if (badLine != 0) {
         Complain("scenario line " + std::to_string(badLine) + " not understood");
+        return false;
+    }
+    if (::GetEnvironmentVariableW(kControlVariable, nullptr, 0) != 0 && !StartControlServer()) {
+        Complain("cannot open the control channel");
         return false;
     }
     // The program's imports lead here until it exits, whenever it frees the library.
@@ -52,7 +63,13 @@ bool StartProcessMode(HMODULE hub) {
 void FinishProcessMode() {
     if (!g_bProcessMode)
         return;
-    WithMachine(false, [](Machine& machine) {
+    Machine& machine = TheMachine();
+    std::unique_lock<std::timed_mutex> hold(machine.Mutex(), std::defer_lock);
+    if (!hold.try_lock_for(std::chrono::milliseconds(kExitWaitMs))) {
+        Complain("the machine was still held at exit: no log written");
+        return;
+    }
+    try {
         const std::wstring& logPath = machine.Script().logPath;
         if (!logPath.empty()) {
             const UniqueHandle file = CreatePlainFile(logPath);
@@ -62,6 +79,7 @@ void FinishProcessMode() {
         }
         if (machine.FlushDisks() != NO_ERROR)
             Complain("cannot flush an image file");
-        return true;
-    });
+    } catch (...) {
+        Complain("out of memory at exit: no log written");
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "cardwell_fixture.h"
 #include "dialog_driver.h"
+#include "machine_program.h"
 #include "program_run.h"
 #include "program_strings.h"
 #include "resource.h"
@@ -15,8 +16,7 @@ class DialogTest : public CardwellTest {
 protected:
     // Cardwell.exe with the machine from its first instruction.
     void Launch(const std::wstring& scenario, const std::wstring& arguments = L"") {
-        m_program = std::make_unique<RunningProgram>(OwnFolder() + L"Cardwell.exe", arguments, scenario, true);
-        ASSERT_TRUE(m_program->IsStarted());
+        m_program = std::make_unique<MachineProgram>(OwnFolder() + L"Cardwell.exe", arguments, scenario);
     }
     // The main dialog, once it is shown.
     void WaitForDialog() {
@@ -64,11 +64,15 @@ protected:
 
     DWORD CloseAndWait() {
         Click(m_dialog, IDCANCEL);
-        return m_program->Wait();
+        return WaitForExit();
+    }
+    DWORD WaitForExit() {
+        DWORD code = kProgramDidNotRun;
+        return m_program->WaitForExit(60000, code) ? code : kProgramDidNotRun;
     }
 
     ProgramStrings m_strings{OwnFolder() + L"Cardwell.exe"};
-    std::unique_ptr<RunningProgram> m_program;
+    std::unique_ptr<MachineProgram> m_program;
     HWND m_dialog = nullptr;
 };
 

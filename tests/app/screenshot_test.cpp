@@ -6,6 +6,7 @@
 
 #include "cardwell_fixture.h"
 #include "dialog_driver.h"
+#include "machine_program.h"
 #include "program_run.h"
 #include "resource.h"
 #include "screen_capture.h"
@@ -98,9 +99,8 @@ protected:
 
     void Start(const std::string& system) {
         const CardImage card = Card(L"card.img", kCard2GB);
-        m_program = std::make_unique<RunningProgram>(OwnFolder() + L"Cardwell.exe", L"",
-                                                     Scenario(CardIn('E', 1, card), system), true);
-        ASSERT_TRUE(m_program->IsStarted());
+        m_program = std::make_unique<MachineProgram>(OwnFolder() + L"Cardwell.exe", L"",
+                                                     Scenario(CardIn('E', 1, card), system));
         m_dialog = WaitForMainDialog(m_program->ProcessId());
         ASSERT_NE(m_dialog, nullptr);
     }
@@ -127,11 +127,12 @@ protected:
 
     DWORD CloseAndWait() {
         Click(m_dialog, IDCANCEL);
-        return m_program->Wait();
+        DWORD code = kProgramDidNotRun;
+        return m_program->WaitForExit(60000, code) ? code : kProgramDidNotRun;
     }
 
     std::wstring m_folder;
-    std::unique_ptr<RunningProgram> m_program;
+    std::unique_ptr<MachineProgram> m_program;
     HWND m_dialog = nullptr;
 };
 

@@ -58,7 +58,7 @@ protected:
 private:
     template <typename Fn>
     void Resolve(Fn& slot, const char* name) {
-        slot = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m_sim.Hub(), name)));
+        slot = HubFunction<Fn>(name);
         ASSERT_NE(slot, nullptr) << name;
     }
 };

@@ -18,6 +18,8 @@ TEST_F(ScenarioTest, EveryStatementLoads) {
         "disk 1 write-protected\n"
         "disk 1 pull-after-writes 5\n"
         "disk 1 reports 4294968296\n"
+        "disk 1 hold-after-writes 3\n"
+        "disk 2 hold-after-writes 0 for 600000\n"
         "  drive e disk 1\n"
         "drive E held\n"
         "drive E not-sd\n"
@@ -34,6 +36,14 @@ TEST_F(ScenarioTest, EveryStatementLoads) {
         "fail VirtualAlloc after 2\n"
         "fail CreateFileW vwin32 times 2 after 1\n"
         "fail vwin32:0x084B\n"
+        "fail OpenProcessToken\n"
+        "fail GetTokenInformation after 1\n"
+        "fail AllocateAndInitializeSid\n"
+        "fail CreateThread times 1\n"
+        "fail CreateProcessW\n"
+        "user standard\n"
+        "user admin\n"
+        "token length-query-succeeds\n"
         "log " + folder.FileText(L"calls.log") + "\n";
     EXPECT_EQ(m_sim.TryLoad(scenario), 0);
     // The file-backed disk gets its size from the image.
@@ -90,6 +100,16 @@ TEST_F(ScenarioTest, ABadLineIsNamedAndNothingIsLoaded) {
         {"disk 1 file \\\\.\\PhysicalDrive0", 1},
         {"disk 1 file \\\\server\\share\\card.img", 1},
         {"system nt 5 1 2600\ndisk 1 file Z:\\nonexistent\\card.img", 2}, // found when the disk is built
+        {"disk 1 sectors 10\ndisk 1 hold-after-writes", 2},
+        {"disk 1 sectors 10\ndisk 1 hold-after-writes 1 for", 2},
+        {"disk 1 sectors 10\ndisk 1 hold-after-writes 1 for 600001", 2}, // nothing waits that long
+        {"disk 1 sectors 10\ndisk 1 hold-after-writes 1 until 5", 2},
+        {"disk 1 hold-after-writes 1", 1},
+        {"user root", 1},
+        {"user", 1},
+        {"user admin standard", 1},
+        {"token length-query-fails", 1},
+        {"fail CreateThread disk", 1},
         {"reboot", 1},
     };
     for (const Case& c : cases)

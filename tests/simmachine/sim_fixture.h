@@ -71,5 +71,11 @@ protected:
         return data;
     }
 
+    // A function the stand-in exports; null when it has none of that name.
+    template <typename Fn>
+    Fn HubFunction(const char* name) const {
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m_sim.Hub(), name)));
+    }
+
     SimMachine m_sim;
 };

@@ -2,6 +2,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <thread>
+#include <utility>
+
 #include "sim_fixture.h"
 #include "temp_folder.h"
 
@@ -107,6 +110,57 @@ TEST_F(SystemTest, ObservedCallsAreLogged) {
         "SHChangeNotify 0x100 E:\\",
         "SHChangeNotify 0x20 F:\\",
         "LoadLibraryExW kernel32.dll flags=0x0",
+    };
+    EXPECT_EQ(m_sim.Log(), expected);
+}
+
+TEST_F(SystemTest, ProgramsAreNeverStarted) {
+    m_sim.Load("fail CreateProcessW after 1");
+    std::wstring commandLine = L"hh.exe C:\\Program Files\\Cardwell\\Cardwell.chm";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOW;
+    PROCESS_INFORMATION started = {};
+    ASSERT_TRUE(::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE,
+                                 CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &started));
+    // Handles a wait passes at once and that are no process; ids no program has.
+    EXPECT_EQ(::WaitForSingleObject(started.hProcess, 0), DWORD(WAIT_OBJECT_0));
+    DWORD code = 0;
+    EXPECT_FALSE(::GetExitCodeProcess(started.hProcess, &code));
+    EXPECT_NE(started.dwProcessId, started.dwThreadId);
+    EXPECT_EQ(::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, started.dwProcessId), nullptr);
+    EXPECT_TRUE(::CloseHandle(started.hThread));
+    EXPECT_TRUE(::CloseHandle(started.hProcess));
+    EXPECT_FALSE(::CreateProcessW(L"C:\\windows\\hh.exe", &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                  nullptr, &startup, &started));
+    EXPECT_EQ(::GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    const std::vector<std::string> expected = {
+        "CreateProcessW app=(none) inherit=0 flags=0x30 startup=0x1 show=5 "
+        "command=hh.exe C:\\Program Files\\Cardwell\\Cardwell.chm",
+        "CloseHandle thread",
+        "CloseHandle process",
+        "CreateProcessW app=C:\\windows\\hh.exe inherit=1 flags=0x0 startup=0x1 show=5 "
+        "command=hh.exe C:\\Program Files\\Cardwell\\Cardwell.chm -> fail",
+    };
+    EXPECT_EQ(m_sim.Log(), expected);
+}
+
+TEST_F(SystemTest, ExecutionStatesAreKeptPerThread) {
+    const std::pair<EXECUTION_STATE, EXECUTION_STATE> calls[] = {
+        {ES_CONTINUOUS | ES_SYSTEM_REQUIRED, ES_CONTINUOUS}, // a thread that never asked
+        {ES_DISPLAY_REQUIRED, ES_CONTINUOUS | ES_SYSTEM_REQUIRED},
+        {ES_CONTINUOUS, ES_CONTINUOUS | ES_SYSTEM_REQUIRED}, // without ES_CONTINUOUS nothing was kept
+        {ES_CONTINUOUS, ES_CONTINUOUS},
+    };
+    for (const auto& [flags, previous] : calls)
+        EXPECT_EQ(::SetThreadExecutionState(flags), previous) << Hex(flags);
+    // Another thread has a state of its own; the threads are the program's own, so number 0.
+    std::thread([] { EXPECT_EQ(::SetThreadExecutionState(ES_CONTINUOUS), EXECUTION_STATE(ES_CONTINUOUS)); }).join();
+    const std::vector<std::string> expected = {
+        "SetThreadExecutionState 0x80000001 thread=0", "SetThreadExecutionState 0x2 thread=0",
+        "SetThreadExecutionState 0x80000000 thread=0", "SetThreadExecutionState 0x80000000 thread=0",
+        "SetThreadExecutionState 0x80000000 thread=0",
     };
     EXPECT_EQ(m_sim.Log(), expected);
 }

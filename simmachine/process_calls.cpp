@@ -1,0 +1,56 @@
+// CreateProcessW: the programs the program under test would start, such as the help viewer.
+#include "machine.h"
+#include "replacements.h"
+#include "text.h"
+
+namespace {
+
+// The ids of programs that only seem to start: far above the ones Wine gives.
+constexpr DWORD kPretendedIdBase = 0x7FFF0000;
+
+std::string ProcessLine(LPCWSTR application, LPCWSTR commandLine, BOOL inherit, DWORD flags,
+                        const STARTUPINFOW* startup) {
+    // The command line comes last: it has blanks of its own.
+    return "CreateProcessW app=" + (application ? Narrow(application) : std::string("(none)")) +
+           " inherit=" + (inherit ? "1" : "0") + " flags=" + Hex(flags) +
+           " startup=" + (startup ? Hex(startup->dwFlags) : std::string("(none)")) +
+           " show=" + (startup ? std::to_string(startup->wShowWindow) : std::string("(none)")) +
+           " command=" + Narrow(commandLine);
+}
+
+// A program that seems to start: handles that CloseHandle takes and a wait
+// passes at once, and ids that no real program has.
+DWORD Pretend(Machine& machine, const STARTUPINFOW* startup, LPPROCESS_INFORMATION information) {
+    if (!startup || !information)
+        return ERROR_NOACCESS;
+    ObjectTable& objects = machine.Objects();
+    const HANDLE process = objects.Open({SystemObject::kProcess});
+    const HANDLE thread = process ? objects.Open({SystemObject::kThread}) : nullptr;
+    if (!thread) {
+        if (process)
+            objects.Close(process);
+        return ERROR_NO_SYSTEM_RESOURCES;
+    }
+    const DWORD number = machine.NextProgramNumber();
+    information->hProcess = process;
+    information->hThread = thread;
+    information->dwProcessId = kPretendedIdBase + 8 * number;
+    information->dwThreadId = kPretendedIdBase + 8 * number + 4;
+    return NO_ERROR;
+}
+
+} // namespace
+
+// No program is ever started: the machine pretends, and logs what was asked.
+BOOL WINAPI SimCreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES,
+                              LPSECURITY_ATTRIBUTES, BOOL inherit, DWORD flags, LPVOID, LPCWSTR,
+                              LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information) {
+    return Serve(FALSE, [&](Machine& machine, DWORD& error) {
+        if (machine.Faults().Fails(Request::kCreateProcess))
+            error = ERROR_FILE_NOT_FOUND;
+        else
+            error = Pretend(machine, startup, information);
+        machine.Log().Add(ProcessLine(application, commandLine, inherit, flags, startup), error == NO_ERROR);
+        return error == NO_ERROR ? TRUE : FALSE;
+    });
+}
