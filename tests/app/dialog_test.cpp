@@ -1,6 +1,7 @@
 // The formatter's main dialog as a user meets it: Cardwell.exe started with
 // the simulated machine, its windows read and pressed from this process.
 #include <cstdlib>
+#include <future>
 
 #include "cardwell_fixture.h"
 #include "dialog_driver.h"
@@ -48,6 +49,20 @@ protected:
         EXPECT_EQ(box.text, L"Unexpected Error! Error Code = " + std::wstring(code));
         Answer(box, IDOK);
         EXPECT_TRUE(WaitUntilGone(box.window));
+    }
+
+    // Sends a message the dialog may answer with a message box: the box, if
+    // one comes, is expected to show the string and is answered; the result.
+    LRESULT SendAnswering(UINT message, WPARAM wParam, UINT expectedBox) {
+        const HWND dialog = m_dialog;
+        auto result = std::async(std::launch::async, [=] { return ::SendMessageW(dialog, message, wParam, 0); });
+        if (expectedBox != 0)
+            ExpectBox(expectedBox);
+        if (result.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the dialog did not answer message " << message;
+            return 0;
+        }
+        return result.get();
     }
 
     // Start, then OK in the confirmation.
@@ -207,6 +222,19 @@ TEST_F(DialogTest, TheLargestCardTheDialogTakesIsConfirmed) {
     EXPECT_EQ(CloseAndWait(), 0u);
 }
 
+// The capacity display reaches the card (twice as the dialog opens); Start
+// does not: the command's error is shown and the dialog stays as it was.
+TEST_F(DialogTest, AStartThatCannotReachTheCardIsReported) {
+    const CardImage card = Card(L"card.img");
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "hub DDInit results 0 0 0x1100\n")));
+    Click(m_dialog, IDOK);
+    ExpectError(L"0x00721100");
+    ExpectIdle();
+    EXPECT_EQ(ControlText(m_dialog, IDC_CAPACITY), L"32.0MB");
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_TRUE(NothingWritten());
+}
+
 TEST_F(DialogTest, AFailureDuringTheFormatEndsInTheErrorAndAnIdleDialog) {
     const CardImage card = Card(L"card.img");
     ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 pull-after-writes 1\n")));
@@ -251,6 +279,198 @@ TEST_F(DialogTest, TheAboutBoxComesFromTheSystemMenuAndIgnoresF1) {
     EXPECT_TRUE(WaitUntilGone(about));
     EXPECT_EQ(CloseAndWait(), 0u);
     EXPECT_TRUE(Calls("CreateProcessW").empty());
+}
+
+// The administrator check, on the NT platform: a token without the
+// Administrators group ends the program before its dialog is seen.
+TEST_F(DialogTest, AUserWhoIsNoAdministratorIsToldAndTheProgramEnds) {
+    ASSERT_NO_FATAL_FAILURE(Launch(Scenario("user standard\n")));
+    ExpectBox(IDS_ERR_ADMIN);
+    EXPECT_EQ(WaitForExit(), 1u);
+    EXPECT_TRUE(Calls("LoadLibraryExW").empty()) << "the device manager was made";
+    EXPECT_FALSE(Calls("EqualSid").empty());
+}
+
+TEST_F(DialogTest, OnWindows9xNoAdministratorIsAskedFor) {
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario("user standard\n", "9x 4 10 2222")));
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_TRUE(Calls("OpenProcessToken").empty());
+}
+
+// A token call that fails is reported; the dialog still opens, without its
+// published window and without the device manager.
+struct TokenFailureCase {
+    const char* name;
+    const char* lines;
+    const wchar_t* code;
+};
+
+const TokenFailureCase kTokenFailures[] = {
+    {"OpenProcessToken", "fail OpenProcessToken\n", L"0x20D0FF00"},
+    {"LengthQuerySucceeds", "token length-query-succeeds\n", L"0x20D4FF00"},
+    {"GetTokenInformation", "fail GetTokenInformation\n", L"0x20DAFF00"},
+    {"AllocateAndInitializeSid", "fail AllocateAndInitializeSid\n", L"0x20E0FF00"},
+};
+
+class DialogTokenFailureTest : public DialogTest, public ::testing::WithParamInterface<TokenFailureCase> {};
+
+TEST_P(DialogTokenFailureTest, IsReportedAndTheDialogOpensWithoutACard) {
+    const CardImage card = Card(L"card.img");
+    ASSERT_NO_FATAL_FAILURE(Launch(Scenario(CardIn('E', 1, card) + GetParam().lines)));
+    ExpectError(GetParam().code);
+    ASSERT_NO_FATAL_FAILURE(WaitForDialog());
+    EXPECT_TRUE(ListItems(m_dialog, IDC_DRIVE).empty());
+    EXPECT_FALSE(IsControlEnabled(m_dialog, IDOK));
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_TRUE(Calls("LoadLibraryExW").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogTokenFailureTest, ::testing::ValuesIn(kTokenFailures),
+                         [](const ::testing::TestParamInfo<TokenFailureCase>& info) { return info.param.name; });
+
+// While a format runs (its second write held): every control off, Close,
+// stand-by and the end of the session refused; after it, all allowed again.
+TEST_F(DialogTest, WhileAFormatRunsTheDialogRefusesToCloseAndTheSystemToSleepOrEnd) {
+    const CardImage card = Card(L"card.img");
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n")));
+    StartAndConfirm();
+    ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
+
+    for (int id : {IDC_DRIVE, IDC_QUICK, IDC_FULL, IDOK, IDCANCEL, IDHELP})
+        EXPECT_FALSE(IsControlEnabled(m_dialog, id)) << id;
+    // Close, Esc and the close box all come as IDCANCEL.
+    ::SendMessageW(m_dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ::SendMessageW(m_dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(::IsWindowVisible(m_dialog));
+    EXPECT_EQ(SendAnswering(WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, IDS_ERR_STANDBY), BROADCAST_QUERY_DENY);
+    EXPECT_EQ(SendAnswering(WM_QUERYENDSESSION, 0, IDS_ERR_QUIT), FALSE);
+    // Other power events pass.
+    EXPECT_EQ(SendAnswering(WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0), TRUE);
+
+    m_program->Machine().Release(1);
+    const ShownBox complete = WaitForMessageBox(m_program->ProcessId());
+    ASSERT_NE(complete.window, nullptr);
+    EXPECT_EQ(complete.text, m_strings.Get(IDS_FORMAT_COMPLETE));
+    // The worker has said it is ending before completion began: stand-by is
+    // allowed, and so is the end of the session, while the message shows.
+    EXPECT_EQ(SendAnswering(WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), TRUE);
+    EXPECT_EQ(SendAnswering(WM_QUERYENDSESSION, 0, 0), TRUE);
+    Answer(complete, IDOK);
+    ASSERT_TRUE(WaitUntilGone(complete.window));
+    ExpectIdle();
+    EXPECT_EQ(CloseAndWait(), 0u);
+
+    // The worker kept the system awake while it ran, and let it go at its end.
+    const std::vector<std::string> worker = Calls("SetThreadExecutionState");
+    ASSERT_EQ(worker.size(), 2u);
+    EXPECT_EQ(worker[0], "SetThreadExecutionState 0x80000001 thread=1");
+    EXPECT_EQ(worker[1], "SetThreadExecutionState 0x80000000 thread=1");
+}
+
+TEST_F(DialogTest, OnWindows9xStandByIsRefusedWithoutAMessage) {
+    const CardImage card = Card(L"card.img");
+    const std::string lines = CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n";
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(lines, "9x 4 10 2222")));
+    StartAndConfirm();
+    ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
+    EXPECT_EQ(SendAnswering(WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0), BROADCAST_QUERY_DENY);
+    m_program->Machine().Release(1);
+    ExpectBox(IDS_FORMAT_COMPLETE);
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+// A card leaves and another arrives while a format runs: the list follows,
+// Start stays off, and completion tells the shell about, and reads back, the
+// drive that was formatted, not the one the list shows by then.
+TEST_F(DialogTest, CardsComingAndGoingDuringAFormatLeaveItsCompletionOnItsDrive) {
+    const CardImage card = Card(L"card.img");
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n")));
+    StartAndConfirm();
+    const RunningMachine& machine = m_program->Machine();
+    ASSERT_TRUE(machine.WaitUntilHeld(1, 30000));
+
+    machine.Send("disk 2 sectors 65536\ndrive F disk 2\nhub mask 0x40\n");
+    machine.BroadcastRemoval("E");
+    machine.BroadcastArrival("F");
+    EXPECT_EQ(ListItems(m_dialog, IDC_DRIVE), std::vector<std::wstring>{L"F:\\"});
+    EXPECT_EQ(ListSelection(m_dialog, IDC_DRIVE), 0);
+    EXPECT_FALSE(IsControlEnabled(m_dialog, IDOK));
+
+    machine.Release(1);
+    ExpectBox(IDS_FORMAT_COMPLETE);
+    ExpectIdle();
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_EQ(Calls("SHChangeNotify"), (std::vector<std::string>{"SHChangeNotify 0x80 E:\\", "SHChangeNotify 0x100 E:\\"}));
+    EXPECT_EQ(Calls("GetVolumeInformationW").size(), 1u);
+    EXPECT_EQ(Calls("GetVolumeInformationW E:\\").size(), 1u);
+}
+
+TEST_F(DialogTest, OnlyVolumeChangesRefreshTheList) {
+    const CardImage card = Card(L"card.img");
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card))));
+    const RunningMachine& machine = m_program->Machine();
+    const std::size_t before = machine.Log().size();
+    machine.BroadcastPortArrival("COM3");
+    std::vector<std::string> log = machine.Log();
+    for (std::size_t i = before; i < log.size(); ++i)
+        EXPECT_EQ(log[i].find("DDEnumSDDrive"), std::string::npos) << log[i];
+    // A volume change with the same drives leaves the list as it was.
+    machine.BroadcastArrival("E");
+    EXPECT_EQ(ListItems(m_dialog, IDC_DRIVE), std::vector<std::wstring>{L"E:\\"});
+    log = machine.Log();
+    EXPECT_EQ(std::count(log.begin() + before, log.end(), "DDEnumSDDrive"), 1);
+    EXPECT_EQ(std::count_if(log.begin() + before, log.end(),
+                            [](const std::string& line) { return line.rfind("DDChkSDCard", 0) == 0; }),
+              0);
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+// An error while a format runs (the list's refresh fails) is shown, but the
+// dialog stays busy until the format ends.
+TEST_F(DialogTest, AnErrorDuringAFormatLeavesTheDialogBusy) {
+    const CardImage card = Card(L"card.img");
+    const std::string lines = CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n" +
+                              "hub DDEnumSDDrive results 0 0x1500\n";
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(lines)));
+    StartAndConfirm();
+    ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
+    auto broadcast = std::async(std::launch::async, [&] { return m_program->Machine().BroadcastArrival("F"); });
+    ExpectError(L"0x00A51500");
+    broadcast.get();
+    EXPECT_FALSE(IsControlEnabled(m_dialog, IDOK));
+    EXPECT_FALSE(IsControlEnabled(m_dialog, IDCANCEL));
+    m_program->Machine().Release(1);
+    ExpectBox(IDS_FORMAT_COMPLETE);
+    ExpectIdle();
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+TEST_F(DialogTest, AWorkerThatCannotStartLeavesTheCardFreeAndTheDialogIdle) {
+    const CardImage card = Card(L"card.img");
+    const std::uint64_t before = card.Digest();
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "fail CreateThread\n")));
+    StartAndConfirm();
+    ExpectError(L"0x2306FF00");
+    ExpectIdle();
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_EQ(card.Digest(), before);
+    // The volume was locked for the format and given back.
+    EXPECT_EQ(Calls("DeviceIoControl volume:E FSCTL_LOCK_VOLUME").size(), 1u);
+    EXPECT_EQ(Calls("DeviceIoControl volume:E FSCTL_UNLOCK_VOLUME").size(), 1u);
+}
+
+// Help starts the viewer of the Windows folder by its full path, with the
+// help file beside the program quoted.
+TEST_F(DialogTest, HelpAndF1StartTheViewerOnTheHelpFile) {
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario("")));
+    Click(m_dialog, IDHELP);
+    HELPINFO help = {sizeof help};
+    ::SendMessageW(m_dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    EXPECT_EQ(CloseAndWait(), 0u);
+    const std::string expected = "CreateProcessW app=C:\\windows\\hh.exe inherit=0 flags=0x30 startup=0x1 show=5 "
+                                 "command=\"C:\\windows\\hh.exe\" \"" +
+                                 Narrow((OwnFolder() + L"Cardwell.chm").c_str()) + "\"";
+    EXPECT_EQ(Calls("CreateProcessW"), (std::vector<std::string>{expected, expected}));
 }
 
 } // namespace

@@ -97,10 +97,10 @@ protected:
         m_folder = Widen(folder);
     }
 
-    void Start(const std::string& system) {
+    void Start(const std::string& system, const std::string& lines = "") {
         const CardImage card = Card(L"card.img", kCard2GB);
         m_program = std::make_unique<MachineProgram>(OwnFolder() + L"Cardwell.exe", L"",
-                                                     Scenario(CardIn('E', 1, card), system));
+                                                     Scenario(CardIn('E', 1, card) + lines, system));
         m_dialog = WaitForMainDialog(m_program->ProcessId());
         ASSERT_NE(m_dialog, nullptr);
     }
@@ -191,6 +191,28 @@ TEST_F(ScreenshotTest, TheAboutBox) {
     EXPECT_GT(capture.width, 0);
     Click(about, IDOK);
     EXPECT_TRUE(WaitUntilGone(about));
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+// Half-way through a quick format: the fifth of ten writes is held.
+TEST_F(ScreenshotTest, AFormatHalfWay) {
+    ASSERT_NO_FATAL_FAILURE(Start("nt 10 0 19045", "disk 1 hold-after-writes 5\n"));
+    Click(m_dialog, IDOK);
+    const ShownBox confirm = WaitForMessageBox(m_program->ProcessId());
+    ASSERT_NE(confirm.window, nullptr);
+    const RgbImage confirmation = CaptureWhen(confirm.window, L"confirmation.png", [](const RgbImage&) { return true; });
+    EXPECT_GT(confirmation.width, 0);
+    Answer(confirm, IDOK);
+    ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
+    EXPECT_EQ(ProgressPosition(m_dialog, IDC_PROGRESS), 320);
+    const RgbImage capture = CaptureWhen(m_dialog, L"dialog-formatting.png", [](const RgbImage&) { return true; });
+    EXPECT_GT(capture.width, 0);
+    m_program->Machine().Release(1);
+    const ShownBox complete = WaitForMessageBox(m_program->ProcessId());
+    ASSERT_NE(complete.window, nullptr);
+    CaptureWhen(complete.window, L"format-complete.png", [](const RgbImage&) { return true; });
+    Answer(complete, IDOK);
+    EXPECT_TRUE(WaitUntilGone(complete.window));
     EXPECT_EQ(CloseAndWait(), 0u);
 }
 
