@@ -70,9 +70,6 @@ private:
     void CompleteFormat();
     // The drive number of the selected item, or 0 when nothing is selected.
     int SelectedDrive() const;
-    void BannerPlace(POINT& anchor, int& width) const;
-    void PaintBanner5(HDC target) const;
-    void PaintBanner6(HDC target) const;
 
     CButton m_btnStart, m_btnHelp, m_btnClose;
     CProgressCtrl m_progress;

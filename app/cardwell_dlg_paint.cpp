@@ -93,6 +93,23 @@ void Stretch(HDC target, MemoryContext& memory, const ResourceBitmap& bitmap, in
     ::StretchBlt(target, x, y, width, height, memory.Get(), 0, 0, bitmap.Width(), height, SRCCOPY);
 }
 
+// The banner: the left piece at the anchor when there is one, the fill
+// stretched from there to the right piece, which touches the right edge.
+void PaintBanner(HDC target, POINT anchor, int width, const ResourceBitmap* left, const ResourceBitmap& fill,
+                 const ResourceBitmap& right, std::int32_t contextLocation) {
+    MemoryContext memory(target);
+    if (!memory)
+        throw ErrorObject(kOriginDialog, contextLocation, kErrGeneral);
+    const int height = left ? left->Height() : fill.Height();
+    int fillLeft = anchor.x;
+    if (left) {
+        Copy(target, memory, *left, anchor.x, anchor.y, height);
+        fillLeft += left->Width();
+    }
+    Stretch(target, memory, fill, fillLeft, anchor.y, width - right.Width() - fillLeft, height);
+    Copy(target, memory, right, width - right.Width(), anchor.y, height);
+}
+
 } // namespace
 
 void CCardwellDlg::OnPaint() {
@@ -106,53 +123,21 @@ void CCardwellDlg::OnPaint() {
         ::DrawIcon(paint.Get(), x, y, m_hIcon);
         return;
     }
-    if (MajorVersion() >= 6)
-        PaintBanner6(paint.Get());
-    else
-        PaintBanner5(paint.Get());
-}
 
-// The banner's anchor, the hidden static's top-left corner, and the client width.
-void CCardwellDlg::BannerPlace(POINT& anchor, int& width) const {
-    RECT client;
+    // The banner's anchor is the hidden static's top-left corner.
+    RECT client, banner;
     GetClientRect(&client);
-    width = client.right - client.left;
-    RECT banner;
     ::GetWindowRect(m_stcBanner.m_hWnd, &banner);
     ScreenToClient(&banner);
-    anchor = {banner.left, banner.top};
-}
-
-// From Windows 6 on: the fill from the anchor, the right piece at the edge.
-void CCardwellDlg::PaintBanner6(HDC target) const {
-    const ResourceBitmap fill(IDB_BANNER_FILL6), right(IDB_BANNER_RIGHT6);
-    if (!fill || !right)
-        return;
-    POINT anchor;
-    int width;
-    BannerPlace(anchor, width);
-    MemoryContext memory(target);
-    if (!memory)
-        throw ErrorObject(kOriginDialog, kLocMemoryContext6, kErrGeneral);
-    const int height = fill.Height();
-    Stretch(target, memory, fill, anchor.x, anchor.y, width - right.Width() - anchor.x, height);
-    Copy(target, memory, right, width - right.Width(), anchor.y, height);
-}
-
-// Before Windows 6: the left piece at the anchor, the fill, the right piece at the edge.
-void CCardwellDlg::PaintBanner5(HDC target) const {
-    const ResourceBitmap left(IDB_BANNER_LEFT), fill(IDB_BANNER_FILL), right(IDB_BANNER_RIGHT);
-    if (!left || !fill || !right)
-        return;
-    POINT anchor;
-    int width;
-    BannerPlace(anchor, width);
-    MemoryContext memory(target);
-    if (!memory)
-        throw ErrorObject(kOriginDialog, kLocMemoryContext5, kErrGeneral);
-    const int height = left.Height();
-    Copy(target, memory, left, anchor.x, anchor.y, height);
-    const int fillLeft = anchor.x + left.Width();
-    Stretch(target, memory, fill, fillLeft, anchor.y, width - right.Width() - fillLeft, height);
-    Copy(target, memory, right, width - right.Width(), anchor.y, height);
+    const POINT anchor = {banner.left, banner.top};
+    const int width = client.right - client.left;
+    if (MajorVersion() >= 6) {
+        const ResourceBitmap fill(IDB_BANNER_FILL6), right(IDB_BANNER_RIGHT6);
+        if (fill && right)
+            PaintBanner(paint.Get(), anchor, width, nullptr, fill, right, kLocMemoryContext6);
+    } else {
+        const ResourceBitmap left(IDB_BANNER_LEFT), fill(IDB_BANNER_FILL), right(IDB_BANNER_RIGHT);
+        if (left && fill && right)
+            PaintBanner(paint.Get(), anchor, width, &left, fill, right, kLocMemoryContext5);
+    }
 }
