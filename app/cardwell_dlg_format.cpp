@@ -90,7 +90,13 @@ void CCardwellDlg::ReleaseDrive() {
 DWORD WINAPI CCardwellDlg::FormatThreadProc(LPVOID parameter) {
     CCardwellDlg& self = *static_cast<CCardwellDlg*>(parameter);
     ::SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
-    self.RunFormat();
+    try {
+        self.RunFormat();
+    } catch (...) {
+        self.m_errLast = ErrorObject(kOriginDialog, kLocUnexpectedFailure, kErrGeneral);
+        self.m_nFormatState = FS_FAILED;
+        self.m_pDrive.reset();
+    }
     self.PostMessage(WM_FORMAT_NOTIFY, kNotifyEnding);
     self.PostMessage(WM_FORMAT_NOTIFY, kNotifyFinished);
     ::SetThreadExecutionState(ES_CONTINUOUS);
@@ -105,9 +111,6 @@ void CCardwellDlg::RunFormat() {
         m_nFormatState = FS_SUCCEEDED;
     } catch (const ErrorObject& error) {
         m_errLast = error;
-        m_nFormatState = FS_FAILED;
-    } catch (...) {
-        m_errLast = ErrorObject(kOriginDialog, kLocUnexpectedFailure, kErrGeneral);
         m_nFormatState = FS_FAILED;
     }
     try {

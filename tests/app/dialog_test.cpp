@@ -9,6 +9,7 @@
 #include "program_run.h"
 #include "program_strings.h"
 #include "resource.h"
+#include "sim_api.h"
 #include "text.h"
 
 namespace {
@@ -471,6 +472,23 @@ TEST_F(DialogTest, HelpAndF1StartTheViewerOnTheHelpFile) {
                                  "command=\"C:\\windows\\hh.exe\" \"" +
                                  Narrow((OwnFolder() + L"Cardwell.chm").c_str()) + "\"";
     EXPECT_EQ(Calls("CreateProcessW"), (std::vector<std::string>{expected, expected}));
+}
+
+// A program folder with a blank in its name, as under "Program Files": the
+// quotes keep the help file's path whole.
+TEST_F(DialogTest, HelpFromAFolderWithABlankNamesTheWholePath) {
+    const std::wstring folder = m_folder.File(L"Card Tools");
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    for (const wchar_t* file : {L"Cardwell.exe", kHubLibraryName})
+        ASSERT_TRUE(::CopyFileW((OwnFolder() + file).c_str(), (folder + L"\\" + file).c_str(), TRUE));
+    m_program = std::make_unique<MachineProgram>(folder + L"\\Cardwell.exe", L"", Scenario(""));
+    ASSERT_NO_FATAL_FAILURE(WaitForDialog());
+    Click(m_dialog, IDHELP);
+    EXPECT_EQ(CloseAndWait(), 0u);
+    const std::vector<std::string> started = Calls("CreateProcessW");
+    ASSERT_EQ(started.size(), 1u);
+    const std::string tail = "\"" + Narrow((folder + L"\\Cardwell.chm").c_str()) + "\"";
+    EXPECT_EQ(started[0].substr(started[0].size() - tail.size()), tail);
 }
 
 } // namespace
