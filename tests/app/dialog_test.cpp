@@ -269,6 +269,25 @@ TEST_F(DialogTest, WithoutTheDeviceManagerTheListStaysEmptyAndStartOff) {
     EXPECT_EQ(CloseAndWait(), 0u);
 }
 
+// Enter reaches Start even while it is disabled; with a drive in the list but
+// no device manager it does nothing. Sent, so that a message box or a
+// crash would keep the answer from coming back.
+TEST_F(DialogTest, StartWithoutTheDeviceManagerDoesNothing) {
+    ASSERT_NO_FATAL_FAILURE(Launch(Scenario("library missing\n"), L"e:"));
+    ExpectError(L"0x0034FF02");
+    ASSERT_NO_FATAL_FAILURE(WaitForDialog());
+    EXPECT_EQ(ListItems(m_dialog, IDC_DRIVE), std::vector<std::wstring>{L"E:\\"});
+    EXPECT_FALSE(IsControlEnabled(m_dialog, IDOK));
+    const auto callsSoFar = [&] { return m_program->Machine().Log().size(); };
+    const std::size_t before = callsSoFar();
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(::SendMessageTimeoutW(m_dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0, SMTO_NORMAL, 10000,
+                                      &answer));
+    // Not even a drive object was asked for (it would ask the system's version first).
+    EXPECT_EQ(callsSoFar(), before);
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
 TEST_F(DialogTest, TheAboutBoxComesFromTheSystemMenuAndIgnoresF1) {
     ASSERT_NO_FATAL_FAILURE(Start(Scenario("")));
     ::PostMessageW(m_dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
