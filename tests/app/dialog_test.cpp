@@ -72,7 +72,17 @@ protected:
         ExpectBox(IDS_CONFIRM_FORMAT, {IDOK, IDCANCEL});
     }
 
+    // At rest: every control on, the bar empty. A message box that has just
+    // gone may leave the dialog a moment before it gets there.
     void ExpectIdle() {
+        const auto idle = [&] {
+            for (int id : {IDC_DRIVE, IDC_QUICK, IDC_FULL, IDOK, IDCANCEL, IDHELP})
+                if (!IsControlEnabled(m_dialog, id))
+                    return false;
+            return ProgressPosition(m_dialog, IDC_PROGRESS) == 0;
+        };
+        for (const DWORD start = ::GetTickCount(); !idle() && ::GetTickCount() - start < 10000;)
+            ::Sleep(10);
         for (int id : {IDC_DRIVE, IDC_QUICK, IDC_FULL, IDOK, IDCANCEL, IDHELP})
             EXPECT_TRUE(IsControlEnabled(m_dialog, id)) << id;
         EXPECT_EQ(ProgressPosition(m_dialog, IDC_PROGRESS), 0);
