@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The string table of a program file, read as data in this process's UI
-// language, the way the program itself loads its texts.
+// A program file's resources read as data: its string table in this
+// process's UI language, the way the program itself loads its texts.
 class ProgramStrings {
 public:
     explicit ProgramStrings(const std::wstring& path)
@@ -23,6 +23,9 @@ public:
         const int length = m_module ? ::LoadStringW(m_module, id, reinterpret_cast<LPWSTR>(&text), 0) : 0;
         return length > 0 ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
     }
+
+    // The file as a resource module, or null when it cannot be read.
+    HMODULE Module() const { return m_module; }
 
 private:
     HMODULE m_module;

@@ -3,11 +3,14 @@
 // read back where the dialog must paint them.
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <type_traits>
 
 #include "cardwell_fixture.h"
 #include "dialog_driver.h"
 #include "machine_program.h"
 #include "program_run.h"
+#include "program_strings.h"
 #include "resource.h"
 #include "screen_capture.h"
 #include "text.h"
@@ -17,34 +20,31 @@ namespace {
 // A bitmap of the program's resources as RGB pixels.
 RgbImage ProgramBitmap(UINT id) {
     RgbImage image;
-    const HMODULE program = ::LoadLibraryExW((OwnFolder() + L"Cardwell.exe").c_str(), nullptr,
-                                             LOAD_LIBRARY_AS_DATAFILE);
-    if (!program)
-        return image;
-    const HBITMAP bitmap = static_cast<HBITMAP>(
-        ::LoadImageW(program, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    const ProgramStrings strings(OwnFolder() + L"Cardwell.exe");
+    const std::unique_ptr<std::remove_pointer_t<HBITMAP>, decltype(&::DeleteObject)> bitmap(
+        static_cast<HBITMAP>(::LoadImageW(strings.Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0,
+                                          LR_CREATEDIBSECTION)),
+        &::DeleteObject);
     BITMAP info = {};
-    if (bitmap && ::GetObjectW(bitmap, sizeof info, &info)) {
-        BITMAPINFO format = {};
-        format.bmiHeader.biSize = sizeof format.bmiHeader;
-        format.bmiHeader.biWidth = info.bmWidth;
-        format.bmiHeader.biHeight = -info.bmHeight;
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 32;
-        format.bmiHeader.biCompression = BI_RGB;
-        std::vector<std::uint8_t> bgra(std::size_t(info.bmWidth) * info.bmHeight * 4);
-        const HDC screen = ::GetDC(nullptr);
-        if (::GetDIBits(screen, bitmap, 0, info.bmHeight, bgra.data(), &format, DIB_RGB_COLORS)) {
-            image.width = info.bmWidth;
-            image.height = info.bmHeight;
-            for (std::size_t i = 0; i < bgra.size() / 4; ++i)
-                image.pixels.insert(image.pixels.end(), {bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4]});
-        }
-        ::ReleaseDC(nullptr, screen);
-    }
-    if (bitmap)
-        ::DeleteObject(bitmap);
-    ::FreeLibrary(program);
+    if (!bitmap || !::GetObjectW(bitmap.get(), sizeof info, &info))
+        return image;
+    // Whatever its depth, read as 32-bit top-down rows.
+    BITMAPINFO format = {};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = info.bmWidth;
+    format.bmiHeader.biHeight = -info.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint8_t> bgra(std::size_t(info.bmWidth) * info.bmHeight * 4);
+    const std::unique_ptr<std::remove_pointer_t<HDC>, decltype(&::DeleteDC)> context(::CreateCompatibleDC(nullptr),
+                                                                                     &::DeleteDC);
+    if (!context || !::GetDIBits(context.get(), bitmap.get(), 0, info.bmHeight, bgra.data(), &format, DIB_RGB_COLORS))
+        return image;
+    image.width = info.bmWidth;
+    image.height = info.bmHeight;
+    for (std::size_t i = 0; i < bgra.size() / 4; ++i)
+        image.pixels.insert(image.pixels.end(), {bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4]});
     return image;
 }
 
