@@ -8,6 +8,8 @@
 
 #include "machine.h"
 #include "replacements.h"
+#include "sd_command.h"
+#include "sd_command_control.h"
 #include "text.h"
 #include "vwin32_device.h"
 
@@ -18,25 +20,34 @@ constexpr DWORD kHeads = 255;
 constexpr DWORD kSectorsPerTrack = 63;
 constexpr DWORD kGeometryBytes = offsetof(DISK_GEOMETRY_EX, Data);
 
-using Answer = DWORD (*)(Machine& machine, DeviceHandle& device, void* out, DWORD outSize, DWORD& returned);
+// A request's buffers, and what it hands back.
+struct Buffers {
+    const void* in;
+    DWORD inSize;
+    void* out;
+    DWORD outSize;
+    DWORD returned = 0;
+};
 
-DWORD AnswerDeviceNumber(Machine&, DeviceHandle& device, void* out, DWORD outSize, DWORD& returned) {
-    if (!out || outSize < sizeof(STORAGE_DEVICE_NUMBER))
+using Answer = DWORD (*)(Machine& machine, DeviceHandle& device, Buffers& buffers);
+
+DWORD AnswerDeviceNumber(Machine&, DeviceHandle& device, Buffers& buffers) {
+    if (!buffers.out || buffers.outSize < sizeof(STORAGE_DEVICE_NUMBER))
         return ERROR_INSUFFICIENT_BUFFER;
     STORAGE_DEVICE_NUMBER number = {};
     number.DeviceType = FILE_DEVICE_DISK;
     number.DeviceNumber = device.disk;
     number.PartitionNumber = device.kind == Target::kVolume ? 1 : 0;
-    std::memcpy(out, &number, sizeof number);
-    returned = sizeof number;
+    std::memcpy(buffers.out, &number, sizeof number);
+    buffers.returned = sizeof number;
     return NO_ERROR;
 }
 
-DWORD AnswerGeometry(Machine& machine, DeviceHandle& device, void* out, DWORD outSize, DWORD& returned) {
+DWORD AnswerGeometry(Machine& machine, DeviceHandle& device, Buffers& buffers) {
     const SimDisk* disk = machine.Disk(device.disk);
     if (disk->IsPulled())
         return ERROR_NOT_READY;
-    if (!out || outSize < kGeometryBytes)
+    if (!buffers.out || buffers.outSize < kGeometryBytes)
         return ERROR_INSUFFICIENT_BUFFER;
     DISK_GEOMETRY_EX geometry = {};
     geometry.Geometry.Cylinders.QuadPart =
@@ -46,19 +57,51 @@ DWORD AnswerGeometry(Machine& machine, DeviceHandle& device, void* out, DWORD ou
     geometry.Geometry.SectorsPerTrack = kSectorsPerTrack;
     geometry.Geometry.BytesPerSector = kSectorBytes;
     geometry.DiskSize.QuadPart = static_cast<LONGLONG>(disk->ReportedBytes());
-    std::memcpy(out, &geometry, std::min<DWORD>(outSize, sizeof geometry));
-    returned = kGeometryBytes;
+    std::memcpy(buffers.out, &geometry, std::min<DWORD>(buffers.outSize, sizeof geometry));
+    buffers.returned = kGeometryBytes;
     return NO_ERROR;
 }
 
-DWORD AnswerLock(Machine& machine, DeviceHandle& device, void*, DWORD, DWORD&) {
+// The storage device descriptor, which names the bus; no vendor or product strings.
+DWORD AnswerProperty(Machine& machine, DeviceHandle& device, Buffers& buffers) {
+    STORAGE_PROPERTY_QUERY query = {};
+    if (!buffers.in || buffers.inSize < offsetof(STORAGE_PROPERTY_QUERY, AdditionalParameters))
+        return ERROR_INVALID_PARAMETER;
+    std::memcpy(&query, buffers.in, std::min<DWORD>(buffers.inSize, sizeof query));
+    if (query.PropertyId != StorageDeviceProperty)
+        return ERROR_INVALID_FUNCTION;
+    if (query.QueryType == PropertyExistsQuery)
+        return NO_ERROR;
+    if (query.QueryType != PropertyStandardQuery)
+        return ERROR_INVALID_PARAMETER;
+    if (!buffers.out || buffers.outSize < sizeof(STORAGE_DESCRIPTOR_HEADER))
+        return ERROR_INSUFFICIENT_BUFFER;
+    STORAGE_DEVICE_DESCRIPTOR descriptor = {};
+    descriptor.Version = sizeof descriptor;
+    descriptor.Size = sizeof descriptor;
+    descriptor.RemovableMedia = TRUE;
+    descriptor.BusType = static_cast<STORAGE_BUS_TYPE>(machine.Disk(device.disk)->Bus());
+    // As the system does, as much as fits.
+    buffers.returned = std::min<DWORD>(buffers.outSize, sizeof descriptor);
+    std::memcpy(buffers.out, &descriptor, buffers.returned);
+    return NO_ERROR;
+}
+
+DWORD AnswerWritable(Machine& machine, DeviceHandle& device, Buffers&) {
+    const SimDisk* disk = machine.Disk(device.disk);
+    if (disk->IsPulled())
+        return ERROR_NOT_READY;
+    return disk->IsWriteProtected() ? ERROR_WRITE_PROTECT : NO_ERROR;
+}
+
+DWORD AnswerLock(Machine& machine, DeviceHandle& device, Buffers&) {
     if (machine.IsDiskHeld(device.disk))
         return ERROR_ACCESS_DENIED;
     device.locked = true;
     return NO_ERROR;
 }
 
-DWORD AnswerUnlock(Machine&, DeviceHandle& device, void*, DWORD, DWORD&) {
+DWORD AnswerUnlock(Machine&, DeviceHandle& device, Buffers&) {
     if (!device.locked)
         return ERROR_NOT_LOCKED;
     device.locked = false;
@@ -66,7 +109,7 @@ DWORD AnswerUnlock(Machine&, DeviceHandle& device, void*, DWORD, DWORD&) {
 }
 
 // Dismounting and re-reading the partition table have nothing to give back.
-DWORD AnswerDone(Machine&, DeviceHandle&, void*, DWORD, DWORD&) {
+DWORD AnswerDone(Machine&, DeviceHandle&, Buffers&) {
     return NO_ERROR;
 }
 
@@ -78,30 +121,29 @@ struct StorageAnswer {
 constexpr StorageAnswer kStorageAnswers[] = {
     {Request::kDeviceNumber, AnswerDeviceNumber},
     {Request::kGeometry, AnswerGeometry},
+    {Request::kQueryProperty, AnswerProperty},
+    {Request::kIsWritable, AnswerWritable},
     {Request::kLockVolume, AnswerLock},
     {Request::kUnlockVolume, AnswerUnlock},
     {Request::kDismountVolume, AnswerDone},
     {Request::kUpdateProperties, AnswerDone},
 };
 
-DWORD AnswerStorageRequest(Machine& machine, DeviceHandle& device, const RequestInfo* info, void* out,
-                           DWORD outSize, DWORD& returned) {
+DWORD AnswerStorageRequest(Machine& machine, DeviceHandle& device, const RequestInfo* info, Buffers& buffers) {
     if (device.stale)
         return ERROR_INVALID_HANDLE;
     if (!info || machine.Faults().Fails(info->request, device.kind))
         return ERROR_INVALID_FUNCTION;
     for (const StorageAnswer& entry : kStorageAnswers)
         if (entry.request == info->request)
-            return entry.answer(machine, device, out, outSize, returned);
+            return entry.answer(machine, device, buffers);
     return ERROR_INVALID_FUNCTION;
 }
 
-DWORD StorageControl(Machine& machine, DeviceHandle& device, DWORD code, void* out, DWORD outSize,
-                     DWORD& returned) {
-    returned = 0;
+DWORD StorageControl(Machine& machine, DeviceHandle& device, DWORD code, Buffers& buffers) {
     const RequestInfo* info = FindRequest(RequestKind::kStorageControl, code);
     const std::string line = "DeviceIoControl " + device.Name() + " " + (info ? info->name : Hex(code));
-    const DWORD error = AnswerStorageRequest(machine, device, info, out, outSize, returned);
+    const DWORD error = AnswerStorageRequest(machine, device, info, buffers);
     machine.Log().Add(line, error == NO_ERROR);
     return error;
 }
@@ -118,12 +160,15 @@ BOOL WINAPI SimDeviceIoControl(HANDLE handle, DWORD code, LPVOID in, DWORD inSiz
             error = ERROR_INVALID_HANDLE;
             return FALSE;
         }
-        DWORD size = 0;
-        error = device->kind == Target::kVwin32
-                    ? Vwin32Control(machine, *device, code, in, inSize, out, outSize, size)
-                    : StorageControl(machine, *device, code, out, outSize, size);
+        Buffers buffers{in, inSize, out, outSize};
+        if (device->kind == Target::kVwin32)
+            error = Vwin32Control(machine, *device, code, in, inSize, out, outSize, buffers.returned);
+        else if (code == kSdDeviceCommand)
+            error = SdCommandControl(machine, *device, in, inSize, out, outSize, buffers.returned);
+        else
+            error = StorageControl(machine, *device, code, buffers);
         if (returned)
-            *returned = size;
+            *returned = buffers.returned;
         return error == NO_ERROR ? TRUE : FALSE;
     });
 }

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::wstring_view kPhysicalDrive = L"PhysicalDrive";
+constexpr std::wstring_view kVolumeName = L"Volume";
 
 // Prefixes that reach devices, after the device namespaces "\\.\" and "\\?\".
 const wchar_t* const kDeviceNames[] = {L"PhysicalDrive", L"Harddisk", L"Volume{", L"GLOBALROOT", L"CdRom",
@@ -53,6 +54,10 @@ DevicePath ParseDevicePath(const wchar_t* path) {
     if (name.size() == 2 && std::iswalpha(name[0]) && name[1] == L':') {
         result.kind = DevicePath::kVolume;
         result.letter = static_cast<wchar_t>(std::towupper(name[0]));
+    } else if (StartsWithNoCase(name, kVolumeName) && IsBracedGuid(name.substr(kVolumeName.size()))) {
+        // Without the trailing backslash: with it, the name is the volume's root folder.
+        result.kind = DevicePath::kVolumeName;
+        result.guid = name.substr(kVolumeName.size());
     } else if (StartsWithNoCase(name, kPhysicalDrive) &&
                ParseDiskNumber(name.substr(kPhysicalDrive.size()), result.disk)) {
         result.kind = DevicePath::kDisk;

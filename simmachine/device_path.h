@@ -2,18 +2,20 @@
 
 #include <string>
 
-// What a path given to CreateFileW names, as far as the machine cares.
+// What a path given to CreateFileW or CreateFileA names, as far as the machine cares.
 struct DevicePath {
     enum Kind {
-        kFile,   // an ordinary file: not the machine's business
-        kVolume, // "\\.\E:"
-        kDisk,   // "\\.\PhysicalDrive1"
-        kVwin32, // "\\.\vwin32"
-        kOther,  // any other device: never reaches the real system
+        kFile,       // an ordinary file: not the machine's business
+        kVolume,     // "\\.\E:"
+        kVolumeName, // "\\?\Volume{GUID}": a volume by its name
+        kDisk,       // "\\.\PhysicalDrive1"
+        kVwin32,     // "\\.\vwin32"
+        kOther,      // any other device: never reaches the real system
     };
     Kind kind = kFile;
     wchar_t letter = 0;
     unsigned disk = 0;
+    std::wstring guid; // a volume name's "{GUID}"
 };
 
 DevicePath ParseDevicePath(const wchar_t* path);

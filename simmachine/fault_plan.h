@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "scenario.h"
@@ -13,8 +15,9 @@ public:
     // One rule more, counting from now.
     void Add(const FailRule& rule) { m_rules.push_back({rule, 0}); }
 
-    // Counts one call of the request on the target; true if it is to fail.
-    bool Fails(Request request, Target target = Target::kAny);
+    // Counts one call of the request on the target (an SD command with its
+    // index); true if it is to fail.
+    bool Fails(Request request, Target target = Target::kAny, std::optional<std::uint32_t> index = std::nullopt);
 
 private:
     struct Counted {

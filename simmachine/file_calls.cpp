@@ -1,4 +1,4 @@
-// CreateFileW, CloseHandle, the file pointer and the transfers on the machine's devices.
+// CreateFileW and CreateFileA, CloseHandle, the file pointer and the transfers on the machine's devices.
 #include "device_path.h"
 #include "machine.h"
 #include "replacements.h"
@@ -6,14 +6,16 @@
 
 namespace {
 
-DWORD OpenDevice(Machine& machine, const DevicePath& path, DeviceHandle& device) {
+DWORD OpenDevice(Machine& machine, const DevicePath& path, Request request, DeviceHandle& device) {
     switch (path.kind) {
-    case DevicePath::kVolume: {
-        const DriveSpec* drive = machine.Drive(path.letter);
+    case DevicePath::kVolume:
+    case DevicePath::kVolumeName: {
+        const wchar_t letter = path.kind == DevicePath::kVolume ? path.letter : machine.DriveOfVolume(path.guid);
+        const DriveSpec* drive = machine.Drive(letter);
         if (!drive)
             return ERROR_FILE_NOT_FOUND;
         device.kind = Target::kVolume;
-        device.letter = path.letter;
+        device.letter = letter;
         device.disk = drive->disk;
         break;
     }
@@ -32,7 +34,28 @@ DWORD OpenDevice(Machine& machine, const DevicePath& path, DeviceHandle& device)
     default:
         return ERROR_FILE_NOT_FOUND;
     }
-    return machine.Faults().Fails(Request::kCreateFile, device.kind) ? ERROR_ACCESS_DENIED : NO_ERROR;
+    return machine.Faults().Fails(request, device.kind) ? ERROR_ACCESS_DENIED : NO_ERROR;
+}
+
+// Opens a device of the machine for CreateFileW or CreateFileA and logs the call under its name.
+HANDLE OpenServed(const char* call, Request request, const DevicePath& device, const std::string& path,
+                  DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+    return Serve(INVALID_HANDLE_VALUE, [&](Machine& machine, DWORD& error) {
+        DeviceHandle opened;
+        error = OpenDevice(machine, device, request, opened);
+        HANDLE handle = INVALID_HANDLE_VALUE;
+        if (error == NO_ERROR) {
+            handle = machine.Handles().Open(opened);
+            if (!handle) {
+                handle = INVALID_HANDLE_VALUE;
+                error = ERROR_NO_SYSTEM_RESOURCES;
+            }
+        }
+        machine.Log().Add(std::string(call) + " " + path + " access=" + Hex(access) + " share=" + Hex(share) +
+                              " disposition=" + std::to_string(disposition) + " flags=" + Hex(flags),
+                          error == NO_ERROR);
+        return handle;
+    });
 }
 
 // The disk behind a volume or physical drive handle; null for vwin32 and stale handles.
@@ -123,22 +146,15 @@ HANDLE WINAPI SimCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY
     const DevicePath device = ParseDevicePath(path);
     if (device.kind == DevicePath::kFile)
         return ::CreateFileW(path, access, share, security, disposition, flags, templateFile);
-    return Serve(INVALID_HANDLE_VALUE, [&](Machine& machine, DWORD& error) {
-        DeviceHandle opened;
-        error = OpenDevice(machine, device, opened);
-        HANDLE handle = INVALID_HANDLE_VALUE;
-        if (error == NO_ERROR) {
-            handle = machine.Handles().Open(opened);
-            if (!handle) {
-                handle = INVALID_HANDLE_VALUE;
-                error = ERROR_NO_SYSTEM_RESOURCES;
-            }
-        }
-        machine.Log().Add("CreateFileW " + Narrow(path) + " access=" + Hex(access) + " share=" + Hex(share) +
-                              " disposition=" + std::to_string(disposition) + " flags=" + Hex(flags),
-                          error == NO_ERROR);
-        return handle;
-    });
+    return OpenServed("CreateFileW", Request::kCreateFile, device, Narrow(path), access, share, disposition, flags);
+}
+
+HANDLE WINAPI SimCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                             DWORD disposition, DWORD flags, HANDLE templateFile) {
+    const DevicePath device = ParseDevicePath(path ? Widen(path).c_str() : nullptr);
+    if (device.kind == DevicePath::kFile)
+        return ::CreateFileA(path, access, share, security, disposition, flags, templateFile);
+    return OpenServed("CreateFileA", Request::kCreateFileA, device, path, access, share, disposition, flags);
 }
 
 // The machine's own handles are closed and logged; any other goes to the system.

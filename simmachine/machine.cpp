@@ -1,15 +1,21 @@
 #include "machine.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <sstream>
 
 #include "file_disk.h"
 #include "replacements.h"
 #include "scenario_parser.h"
 #include "sparse_disk.h"
+#include "text.h"
 
 namespace {
 
 using DiskMap = std::map<unsigned, std::unique_ptr<SimDisk>>;
+
+// A drive's own volume GUID ends in its letter's code, so that it stays the same from run to run.
+constexpr wchar_t kDriveGuidStem[] = L"{ca4d5e00-0000-4000-8000-0000000000";
 
 // A disk as its spec describes it; null when its image cannot be used or it
 // would report less than it holds.
@@ -108,6 +114,22 @@ bool Machine::IsDiskHeld(unsigned disk) const {
     return false;
 }
 
+std::wstring Machine::VolumeGuid(wchar_t letter) const {
+    const DriveSpec* drive = Drive(letter);
+    if (drive && !drive->volumeGuid.empty())
+        return drive->volumeGuid;
+    wchar_t code[3];
+    std::swprintf(code, 3, L"%02x", static_cast<unsigned>(letter));
+    return kDriveGuidStem + std::wstring(code) + L"}";
+}
+
+wchar_t Machine::DriveOfVolume(std::wstring_view guid) const {
+    for (const auto& [letter, drive] : m_scenario.drives)
+        if (EqualsNoCase(VolumeGuid(letter), guid))
+            return letter;
+    return 0;
+}
+
 std::uint8_t Machine::BiosUnit(wchar_t letter) const {
     const DriveSpec* drive = Drive(letter);
     if (!drive)
@@ -142,6 +164,12 @@ DWORD Machine::Install(HMODULE module, bool wholeProgram) {
             return NO_ERROR;
     m_patches.push_back(std::make_unique<ImportPatch>(module, Replacements(wholeProgram)));
     return NO_ERROR;
+}
+
+void Machine::Uninstall(HMODULE module) {
+    m_patches.erase(std::remove_if(m_patches.begin(), m_patches.end(),
+                                   [module](const auto& patch) { return patch->Module() == module; }),
+                    m_patches.end());
 }
 
 DWORD Machine::FlushDisks() {

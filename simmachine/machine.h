@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "call_log.h"
@@ -47,6 +48,10 @@ public:
     SimDisk* DiskOf(wchar_t letter);
     // True when another program holds a drive on the disk.
     bool IsDiskHeld(unsigned disk) const;
+    // The "{GUID}" of a drive's volume name: the scenario's, or one of the drive's own.
+    std::wstring VolumeGuid(wchar_t letter) const;
+    // The drive whose volume name has that GUID (in any case), or 0.
+    wchar_t DriveOfVolume(std::wstring_view guid) const;
     std::uint8_t BiosUnit(wchar_t letter) const;
     // The drive with that BIOS unit in the 9x drive map, or 0.
     wchar_t DriveOfBiosUnit(std::uint8_t unit) const;
@@ -75,6 +80,8 @@ public:
     // why not (the stand-in cannot patch itself).
     DWORD Install(HMODULE module, bool wholeProgram);
     void Uninstall() { m_patches.clear(); }
+    // Puts one module's imports back, before it is unloaded.
+    void Uninstall(HMODULE module);
 
     // Puts image-file disks' writes on disk; NO_ERROR or the first error.
     DWORD FlushDisks();

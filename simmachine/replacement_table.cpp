@@ -18,6 +18,7 @@ const char kAdvapi32[] = "advapi32.dll";
 const std::vector<ImportReplacement>& Replacements(bool wholeProgram) {
     static const std::vector<ImportReplacement> everywhere = {
         SIM_REPLACEMENT(kKernel32, CreateFileW),
+        SIM_REPLACEMENT(kKernel32, CreateFileA),
         SIM_REPLACEMENT(kKernel32, CloseHandle),
         SIM_REPLACEMENT(kKernel32, SetFilePointer),
         SIM_REPLACEMENT(kKernel32, SetFilePointerEx),
@@ -27,6 +28,8 @@ const std::vector<ImportReplacement>& Replacements(bool wholeProgram) {
         SIM_REPLACEMENT(kKernel32, GetVersionExW),
         SIM_REPLACEMENT(kKernel32, GetVolumeInformationW),
         SIM_REPLACEMENT(kKernel32, GetDriveTypeW),
+        SIM_REPLACEMENT(kKernel32, GetVolumeNameForVolumeMountPointW),
+        SIM_REPLACEMENT(kKernel32, GetVolumeNameForVolumeMountPointA),
         SIM_REPLACEMENT(kKernel32, SetErrorMode),
         SIM_REPLACEMENT(kKernel32, VirtualAlloc),
         SIM_REPLACEMENT(kKernel32, VirtualFree),

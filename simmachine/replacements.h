@@ -13,6 +13,8 @@
 // Files and devices.
 HANDLE WINAPI SimCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                              DWORD disposition, DWORD flags, HANDLE templateFile);
+HANDLE WINAPI SimCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                             DWORD disposition, DWORD flags, HANDLE templateFile);
 BOOL WINAPI SimCloseHandle(HANDLE handle);
 DWORD WINAPI SimSetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD method);
 BOOL WINAPI SimSetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method);
@@ -27,6 +29,8 @@ BOOL WINAPI SimGetVolumeInformationW(LPCWSTR root, LPWSTR name, DWORD nameSize, 
                                      LPDWORD maxComponent, LPDWORD flags, LPWSTR fileSystem,
                                      DWORD fileSystemSize);
 UINT WINAPI SimGetDriveTypeW(LPCWSTR root);
+BOOL WINAPI SimGetVolumeNameForVolumeMountPointW(LPCWSTR mountPoint, LPWSTR name, DWORD size);
+BOOL WINAPI SimGetVolumeNameForVolumeMountPointA(LPCSTR mountPoint, LPSTR name, DWORD size);
 UINT WINAPI SimSetErrorMode(UINT mode);
 void WINAPI SimSHChangeNotify(LONG eventId, UINT flags, LPCVOID item1, LPCVOID item2);
 

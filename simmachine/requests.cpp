@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "sd_command.h"
 #include "text.h"
 #include "vwin32.h"
 
@@ -13,6 +14,7 @@ constexpr unsigned kDevices = TargetBit(Target::kVolume) | TargetBit(Target::kDi
 
 constexpr RequestInfo kRequests[] = {
     {"CreateFileW", Request::kCreateFile, RequestKind::kCall, 0, kDevices | TargetBit(Target::kVwin32)},
+    {"CreateFileA", Request::kCreateFileA, RequestKind::kCall, 0, kDevices | TargetBit(Target::kVwin32)},
     {"IOCTL_STORAGE_GET_DEVICE_NUMBER", Request::kDeviceNumber, RequestKind::kStorageControl,
      IOCTL_STORAGE_GET_DEVICE_NUMBER, kDevices},
     {"IOCTL_DISK_GET_DRIVE_GEOMETRY_EX", Request::kGeometry, RequestKind::kStorageControl,
@@ -23,12 +25,20 @@ constexpr RequestInfo kRequests[] = {
      kDevices},
     {"IOCTL_DISK_UPDATE_PROPERTIES", Request::kUpdateProperties, RequestKind::kStorageControl,
      IOCTL_DISK_UPDATE_PROPERTIES, kDevices},
+    {"IOCTL_STORAGE_QUERY_PROPERTY", Request::kQueryProperty, RequestKind::kStorageControl,
+     IOCTL_STORAGE_QUERY_PROPERTY, kDevices},
+    {"IOCTL_DISK_IS_WRITABLE", Request::kIsWritable, RequestKind::kStorageControl, IOCTL_DISK_IS_WRITABLE, kDevices},
+    // A rule may name one command: "index I".
+    {"IOCTL_SFFDISK_DEVICE_COMMAND", Request::kSdCommand, RequestKind::kStorageControl, kSdDeviceCommand,
+     TargetBit(Target::kVolume)},
     {"SetFilePointer", Request::kSetFilePointer, RequestKind::kCall, 0, kDevices},
     {"ReadFile", Request::kReadFile, RequestKind::kCall, 0, kDevices},
     {"WriteFile", Request::kWriteFile, RequestKind::kCall, 0, kDevices},
     {"VirtualAlloc", Request::kVirtualAlloc, RequestKind::kCall, 0, 0},
     {"GetVersionExW", Request::kGetVersion, RequestKind::kCall, 0, 0},
     {"GetVolumeInformationW", Request::kGetVolumeInformation, RequestKind::kCall, 0, 0},
+    {"GetVolumeNameForVolumeMountPointA", Request::kVolumeNameA, RequestKind::kCall, 0, 0},
+    {"GetVolumeNameForVolumeMountPointW", Request::kVolumeNameW, RequestKind::kCall, 0, 0},
     {"vwin32:0x086F", Request::kVwin32DriveMap, RequestKind::kDosIoctl, kGetDriveMapInfo, 0},
     {"vwin32:0x084B", Request::kVwin32Lock, RequestKind::kDosIoctl, kLockPhysicalVolume, 0},
     {"vwin32:0x086B", Request::kVwin32Unlock, RequestKind::kDosIoctl, kUnlockPhysicalVolume, 0},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <cstdint>
 #include <map>
@@ -40,10 +41,42 @@ struct WriteHoldSpec {
     bool operator==(const WriteHoldSpec& other) const { return after == other.after && limitMs == other.limitMs; }
 };
 
+// A card's CSD register as a scenario gives it; the fields a version lacks are ignored.
+struct CsdFields {
+    std::uint32_t structure = 0; // CSD_STRUCTURE: 0 version 1.0, 1 version 2.0
+    std::uint32_t cSize = 0;     // 12 bits in version 1.0, 22 in version 2.0
+    std::uint32_t cSizeMult = 0; // version 1.0 only
+    std::uint32_t readBlLen = 9;
+    std::uint32_t sectorSize = 127;
+};
+
+// What a card's SD commands read and write: its registers, and the data
+// areas behind its security commands.
+enum class CardData { kCsd, kSdStatus, kScr, kSecure, kMkb, kMid, kChallenge, kResponse };
+
+// What an area holds before a command writes it: these bytes, then byte i is seed + i (mod 256).
+struct AreaFill {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t seed = 0;
+
+    bool operator==(const AreaFill& other) const { return bytes == other.bytes && seed == other.seed; }
+};
+
+// The registers and data of the card in a disk, as its SD commands read them.
+struct CardDescription {
+    std::optional<CsdFields> csd;          // none: follows from the size the disk reports
+    std::optional<std::uint8_t> structure; // a reserved CSD_STRUCTURE (2 or 3) over the CSD's own
+    bool scr = true;                       // the card answers SEND_SCR
+    std::uint32_t protectedArea = 0;       // the SD status field SIZE_OF_PROTECTED_AREA, as the card holds it
+    std::map<CardData, AreaFill> fills;    // of the areas; one left out starts as its read command's pattern
+};
+
 struct DiskSpec {
     std::uint32_t sectors = 0;    // in memory, when no image file is named
     std::wstring imagePath;       // an existing image file that backs the disk
     bool writeProtected = false;
+    DWORD bus = BusTypeSd;        // STORAGE_BUS_TYPE of the physical drive
+    CardDescription card;
     std::optional<std::uint32_t> pullAfterWrites;
     std::optional<std::uint64_t> reportedSectors; // the size it answers, at least what it holds
     std::optional<WriteHoldSpec> hold;
@@ -65,12 +98,14 @@ struct DriveSpec {
     bool held = false; // another program keeps files open on it
     bool sd = true;    // reported by DDEnumSDDrive
     std::optional<std::uint8_t> biosUnit;
+    std::wstring volumeGuid; // "{...}" of its volume name; empty: one of the drive's own
     HubAnswers hub;
 };
 
 struct FailRule {
     Request request = Request::kCreateFile;
     Target target = Target::kAny;
+    std::optional<std::uint8_t> index; // an SD command's index: only those commands count
     std::uint32_t after = 0;           // the first calls that still succeed
     std::optional<std::uint32_t> times; // then this many fail; none: all the rest
 };

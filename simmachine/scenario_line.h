@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -33,4 +34,13 @@ bool ParseNumber(const std::string& word, T& value, std::uint64_t max = std::num
         return false;
     value = static_cast<T>(parsed);
     return true;
+}
+
+// The entry of a table of named entries whose `name` is the word; null for none.
+template <typename Entry, std::size_t Count>
+const Entry* FindNamed(const Entry (&table)[Count], const std::string& word) {
+    for (const Entry& entry : table)
+        if (word == entry.name)
+            return &entry;
+    return nullptr;
 }

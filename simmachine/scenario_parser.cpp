@@ -5,6 +5,7 @@
 
 #include "host_path.h"
 #include "scenario_line.h"
+#include "sd_statements.h"
 #include "text.h"
 
 namespace {
@@ -46,6 +47,9 @@ constexpr TargetName kTargets[] = {
     {"any", Target::kAny},
 };
 
+// SD command indexes have six bits.
+constexpr std::uint8_t kMaxSdCommandIndex = 63;
+
 bool IsSectorSize(std::uint32_t bytes) {
     return bytes >= 512 && (bytes & (bytes - 1)) == 0;
 }
@@ -59,10 +63,7 @@ bool ParseSystem(const ScenarioLine& line, Scenario& scenario, int) {
     if (line.Size() != 5)
         return false;
     SystemVersion version;
-    const PlatformName* platform = nullptr;
-    for (const PlatformName& p : kPlatforms)
-        if (line[1] == p.name)
-            platform = &p;
+    const PlatformName* platform = FindNamed(kPlatforms, line[1]);
     if (!platform)
         return false;
     version.platformId = platform->platformId;
@@ -128,7 +129,7 @@ bool ParseDisk(const ScenarioLine& line, Scenario& scenario, int lineNumber) {
     }
     if (what == "hold-after-writes")
         return ParseHold(line, disk);
-    return false;
+    return ParseSdStatement(line, disk);
 }
 
 bool ParseLetter(const std::string& word, wchar_t& letter) {
@@ -163,6 +164,8 @@ bool ParseDrive(const ScenarioLine& line, Scenario& scenario, int) {
         if (!ParseNumber(line[3], unit))
             return false;
         drive.biosUnit = unit;
+    } else if (line.Size() == 4 && line[2] == "volume" && IsBracedGuid(Widen(line[3]))) {
+        drive.volumeGuid = Widen(line[3]);
     } else
         return false;
     return true;
@@ -176,10 +179,7 @@ bool ParseHubAnswers(const ScenarioLine& line, Scenario& scenario) {
     if (found == scenario.drives.end())
         return false;
     for (std::size_t i = 3; i < line.Size(); i += 2) {
-        const HubAnswerName* answer = nullptr;
-        for (const HubAnswerName& a : kHubAnswers)
-            if (line[i] == a.name)
-                answer = &a;
+        const HubAnswerName* answer = FindNamed(kHubAnswers, line[i]);
         std::uint32_t value = 0;
         if (!answer || !ParseNumber(line[i + 1], value, answer->max))
             return false;
@@ -267,11 +267,17 @@ bool ParseFail(const ScenarioLine& line, Scenario& scenario, int) {
             ++i;
             break;
         }
-    // "after N" and "times M", each at most once, in either order.
+    // "after N" and "times M", each at most once, in any order; for SD commands "index I" too.
     bool after = false;
     for (; i + 1 < line.Size(); i += 2) {
         if (line[i] == "after" && !after && ParseNumber(line[i + 1], rule.after)) {
             after = true;
+            continue;
+        }
+        std::uint8_t index = 0;
+        if (line[i] == "index" && info->request == Request::kSdCommand && !rule.index &&
+            ParseNumber(line[i + 1], index, kMaxSdCommandIndex)) {
+            rule.index = index;
             continue;
         }
         std::uint32_t times = 0;

@@ -22,6 +22,8 @@ typedef int(__cdecl* SimLoadScenarioFn)(const char* text);
 // The threads a test program starts stay its own.
 typedef int(__cdecl* SimInstallFn)(HMODULE module);
 typedef void(__cdecl* SimUninstallFn)();
+// Puts one module's imports back: a library under test, before it is freed.
+typedef void(__cdecl* SimUninstallModuleFn)(HMODULE module);
 // Copies the call log, one line per call; returns the length it needs, and
 // ends it with a NUL when it fits.
 typedef int(__cdecl* SimGetLogFn)(char* buffer, int size);

@@ -20,6 +20,19 @@
 // may miss the change: construct it before the code under test runs.
 class SimMachine {
 public:
+    // A library's imports routed to the machine while it lives.
+    class Installation {
+    public:
+        Installation(SimUninstallModuleFn uninstall, HMODULE module) : m_uninstall(uninstall), m_module(module) {}
+        Installation(const Installation&) = delete;
+        Installation& operator=(const Installation&) = delete;
+        ~Installation() { m_uninstall(m_module); }
+
+    private:
+        SimUninstallModuleFn m_uninstall;
+        HMODULE m_module;
+    };
+
     SimMachine() {
         wchar_t own[MAX_PATH];
         const DWORD length = ::GetModuleFileNameW(nullptr, own, MAX_PATH);
@@ -33,6 +46,7 @@ public:
         Resolve(m_load, "SimLoadScenario");
         Resolve(m_install, "SimInstall");
         Resolve(m_uninstall, "SimUninstall");
+        Resolve(m_uninstallModule, "SimUninstallModule");
         Resolve(m_getLog, "SimGetLog");
         Resolve(m_clearLog, "SimClearLog");
         Resolve(m_readDisk, "SimReadDisk");
@@ -48,6 +62,16 @@ public:
     SimMachine& operator=(const SimMachine&) = delete;
     // The imports are restored before the library is freed.
     ~SimMachine() { m_uninstall(); }
+
+    // Installs the machine into a library the test loaded (a DLL under test,
+    // whose own imports reach the system), until the installation is
+    // destroyed: free the library only after that. Throws std::runtime_error
+    // when the machine refuses the module.
+    Installation InstallInto(HMODULE module) {
+        if (m_install(module) != 0)
+            throw std::runtime_error("the machine cannot be installed into the library");
+        return Installation(m_uninstallModule, module);
+    }
 
     // Throws std::invalid_argument naming the first bad line.
     void Load(const std::string& scenario) {
@@ -118,6 +142,7 @@ private:
     SimLoadScenarioFn m_load = nullptr;
     SimInstallFn m_install = nullptr;
     SimUninstallFn m_uninstall = nullptr;
+    SimUninstallModuleFn m_uninstallModule = nullptr;
     SimGetLogFn m_getLog = nullptr;
     SimClearLogFn m_clearLog = nullptr;
     SimReadDiskFn m_readDisk = nullptr;

@@ -17,6 +17,8 @@ void SimDisk::Configure(const DiskSpec& spec) {
     m_reportedSectors = spec.reportedSectors.value_or(Sectors());
     m_bWriteProtected = spec.writeProtected;
     m_pullAfterWrites = spec.pullAfterWrites;
+    m_bus = spec.bus;
+    m_card.Configure(spec.card, m_reportedSectors);
 }
 
 std::shared_ptr<WriteHold> SimDisk::CatchWrite() {

@@ -5,11 +5,13 @@
 
 #include "disk_store.h"
 #include "scenario.h"
+#include "sd_card.h"
 #include "write_hold.h"
 
 // One card as the machine's devices see it: its sectors, the size it reports
 // (which may exceed what it holds), its write-protect switch, when it is
-// pulled from the reader, and a test's hold on its writes.
+// pulled from the reader, a test's hold on its writes, the bus it sits on and
+// what its SD commands answer.
 class SimDisk {
 public:
     explicit SimDisk(std::unique_ptr<DiskStore> store) : m_store(std::move(store)), m_reportedSectors(Sectors()) {}
@@ -31,6 +33,9 @@ public:
     bool IsWriteProtected() const { return m_bWriteProtected; }
     bool IsPulled() const { return m_pullAfterWrites && m_writes >= *m_pullAfterWrites; }
     bool InRange(std::uint64_t first, std::uint64_t count) const { return count <= Sectors() && first <= Sectors() - count; }
+    // The STORAGE_BUS_TYPE its physical drive reports; only the SD bus carries SD commands.
+    DWORD Bus() const { return m_bus; }
+    SdCard& Card() { return m_card; }
 
     // Transfers through the reader: NO_ERROR, ERROR_DEVICE_NOT_CONNECTED once
     // pulled, ERROR_SECTOR_NOT_FOUND beyond the end, ERROR_WRITE_PROTECT.
@@ -51,6 +56,8 @@ private:
     bool m_bWriteProtected = false;
     std::optional<std::uint32_t> m_pullAfterWrites;
     std::uint32_t m_writes = 0;
+    DWORD m_bus = BusTypeSd;
+    SdCard m_card;
     // Shared with a write that waits on it, which may outlive the disk.
     std::shared_ptr<WriteHold> m_hold;
 };

@@ -54,3 +54,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
     return EqualsIgnoringCase(a, b);
 }
+
+bool IsBracedGuid(std::wstring_view text) {
+    constexpr std::wstring_view kShape = L"{........-....-....-....-............}";
+    if (text.size() != kShape.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (kShape[i] == L'.' ? !std::iswxdigit(text[i]) : text[i] != kShape[i])
+            return false;
+    return true;
+}

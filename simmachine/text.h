@@ -12,3 +12,5 @@ std::string Hex(std::uint64_t value, int digits = 0);
 // ASCII letters compared without case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
+// "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" in hex digits of either case.
+bool IsBracedGuid(std::wstring_view text);

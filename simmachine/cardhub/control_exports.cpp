@@ -12,6 +12,7 @@ extern "C" {
 int __cdecl SimLoadScenario(const char* text);
 int __cdecl SimInstall(HMODULE module);
 void __cdecl SimUninstall();
+void __cdecl SimUninstallModule(HMODULE module);
 int __cdecl SimGetLog(char* buffer, int size);
 void __cdecl SimClearLog();
 int __cdecl SimReadDisk(int disk, unsigned first, unsigned count, void* out);
@@ -25,6 +26,7 @@ void __cdecl SimFreeReply(char* reply);
 static_assert(std::is_same_v<decltype(&SimLoadScenario), SimLoadScenarioFn> &&
                   std::is_same_v<decltype(&SimInstall), SimInstallFn> &&
                   std::is_same_v<decltype(&SimUninstall), SimUninstallFn> &&
+                  std::is_same_v<decltype(&SimUninstallModule), SimUninstallModuleFn> &&
                   std::is_same_v<decltype(&SimGetLog), SimGetLogFn> &&
                   std::is_same_v<decltype(&SimClearLog), SimClearLogFn> &&
                   std::is_same_v<decltype(&SimReadDisk), SimReadDiskFn> &&
@@ -65,6 +67,13 @@ int __cdecl SimInstall(HMODULE module) {
 void __cdecl SimUninstall() {
     WithMachine(false, [](Machine& machine) {
         machine.Uninstall();
+        return true;
+    });
+}
+
+void __cdecl SimUninstallModule(HMODULE module) {
+    WithMachine(false, [module](Machine& machine) {
+        machine.Uninstall(module);
         return true;
     });
 }

@@ -25,6 +25,22 @@ TEST_F(ScenarioTest, EveryStatementLoads) {
         "drive E not-sd\n"
         "drive E bios-unit 0x80\n"
         "drive F disk 2\n"
+        "disk 1 bus usb\n"
+        "disk 2 bus 0x11\n"
+        "disk 1 csd 1.0 c-size 4095 c-size-mult 7 read-bl-len 10 sector-size 31\n"
+        "disk 2 csd 2.0 sector-size 127 c-size 122063\n"
+        "disk 2 csd structure 3\n"
+        "disk 1 scr none\n"
+        "disk 1 sd-status protected-area 0xFFFFFFFF\n"
+        "disk 1 sd-data secure pattern 0xFF\n"
+        "disk 1 sd-data mid bytes 00112233aabbccdd\n"
+        "disk 2 sd-data challenge bytes 01\n"
+        "drive F volume {01234567-89ab-cdef-0123-456789ABCDEF}\n"
+        "fail IOCTL_SFFDISK_DEVICE_COMMAND volume index 51 after 1 times 2\n"
+        "fail IOCTL_DISK_IS_WRITABLE\n"
+        "fail IOCTL_STORAGE_QUERY_PROPERTY disk\n"
+        "fail CreateFileA volume\n"
+        "fail GetVolumeNameForVolumeMountPointW\n"
         "\n"
         "hub DDIdentify results 0x1234 0\n"
         "hub DDInit handle 0\n"
@@ -110,6 +126,40 @@ TEST_F(ScenarioTest, ABadLineIsNamedAndNothingIsLoaded) {
         {"user admin standard", 1},
         {"token length-query-fails", 1},
         {"fail CreateThread disk", 1},
+        {"disk 1 sectors 10\ndisk 1 bus firewire", 2},
+        {"disk 1 sectors 10\ndisk 1 bus 0x80", 2},
+        {"disk 1 sectors 10\ndisk 1 bus", 2},
+        {"disk 1 sectors 10\ndisk 1 csd 3.0 c-size 1", 2},
+        {"disk 1 sectors 10\ndisk 1 csd 1.0 c-size 4096 c-size-mult 7 read-bl-len 9", 2},
+        {"disk 1 sectors 10\ndisk 1 csd 1.0 c-size 10 c-size-mult 8 read-bl-len 9", 2},
+        {"disk 1 sectors 10\ndisk 1 csd 1.0 c-size 10 c-size-mult 1 read-bl-len 16", 2},
+        {"disk 1 sectors 10\ndisk 1 csd 1.0 c-size 10 c-size-mult 1", 2},     // READ_BL_LEN missing
+        {"disk 1 sectors 10\ndisk 1 csd 2.0 c-size 10 c-size-mult 1", 2},     // 2.0 has no C_SIZE_MULT
+        {"disk 1 sectors 10\ndisk 1 csd 2.0 c-size 10 read-bl-len 9", 2},
+        {"disk 1 sectors 10\ndisk 1 csd 2.0 c-size 0x400000", 2},
+        {"disk 1 sectors 10\ndisk 1 csd 2.0 c-size 1 c-size 2", 2},
+        {"disk 1 sectors 10\ndisk 1 csd 2.0 c-size", 2},
+        {"disk 1 sectors 10\ndisk 1 csd 2.0 sector-size 128 c-size 1", 2},
+        {"disk 1 sectors 10\ndisk 1 csd 2.0", 2},
+        {"disk 1 sectors 10\ndisk 1 csd structure 1", 2},
+        {"disk 1 sectors 10\ndisk 1 csd structure 4", 2},
+        {"disk 1 sectors 10\ndisk 1 scr off", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-status protected-area 0x100000000", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-status size 1", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-data keys pattern 1", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-data mid pattern 256", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-data mid bytes 123", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-data mid bytes 12xy", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-data mid bytes", 2},
+        {"disk 1 csd 2.0 c-size 1", 1},
+        {"disk 1 sectors 10\ndrive E disk 1\ndrive E volume {1234}", 3},
+        {"disk 1 sectors 10\ndrive E disk 1\ndrive E volume 01234567-89ab-cdef-0123-456789abcdef", 3},
+        {"disk 1 sectors 10\ndrive E disk 1\ndrive E volume {01234567-89ab-cdef-0123-456789abcdeg}", 3},
+        {"fail IOCTL_SFFDISK_DEVICE_COMMAND disk", 1},
+        {"fail IOCTL_SFFDISK_DEVICE_COMMAND index 64", 1},
+        {"fail IOCTL_SFFDISK_DEVICE_COMMAND index 9 index 13", 1},
+        {"fail IOCTL_SFFDISK_DEVICE_COMMAND index", 1},
+        {"fail WriteFile index 9", 1},
         {"reboot", 1},
     };
     for (const Case& c : cases)
