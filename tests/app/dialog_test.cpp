@@ -303,7 +303,8 @@ TEST_F(DialogTest, TheAboutBoxComesFromTheSystemMenuAndIgnoresF1) {
     ::PostMessageW(m_dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
     const HWND about = ::WaitForDialog(m_program->ProcessId(), L"About ZEVORAN SD Memory Card Format");
     ASSERT_NE(about, nullptr);
-    HELPINFO help = {sizeof help};
+    HELPINFO help = {};
+    help.cbSize = sizeof help;
     EXPECT_EQ(::SendMessageW(about, WM_HELP, 0, reinterpret_cast<LPARAM>(&help)), TRUE);
     Click(about, IDOK);
     EXPECT_TRUE(WaitUntilGone(about));
@@ -494,7 +495,8 @@ TEST_F(DialogTest, AWorkerThatCannotStartLeavesTheCardFreeAndTheDialogIdle) {
 TEST_F(DialogTest, HelpAndF1StartTheViewerOnTheHelpFile) {
     ASSERT_NO_FATAL_FAILURE(Start(Scenario("")));
     Click(m_dialog, IDHELP);
-    HELPINFO help = {sizeof help};
+    HELPINFO help = {};
+    help.cbSize = sizeof help;
     ::SendMessageW(m_dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
     EXPECT_EQ(CloseAndWait(), 0u);
     const std::string expected = "CreateProcessW app=C:\\windows\\hh.exe inherit=0 flags=0x30 startup=0x1 show=5 "
