@@ -5,7 +5,6 @@
 
 #include "ceil_div.h"
 #include "le_bytes.h"
-#include "sd_commands.h"
 #include "sector.h"
 
 namespace {

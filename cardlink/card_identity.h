@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "card_geometry_classes.h"
+#include "sd_commands.h"
 
-// The data of SEND_CSD and of SD_STATUS.
-constexpr std::size_t kCsdBytes = 16;
-constexpr std::size_t kSdStatusBytes = 64;
+// The registers as SEND_CSD and SD_STATUS return them.
+constexpr std::size_t kCsdBytes = kSendCsd.dataBytes;
+constexpr std::size_t kSdStatusBytes = kSdStatus.dataBytes;
 
 // The fields of the CSD register that size a card.
 struct CsdFields {

@@ -3,9 +3,6 @@
 #include "dd_results.h"
 #include "send_sd_command.h"
 
-static_assert(kCsdBytes == kSendCsd.dataBytes && kSdStatusBytes == kSdStatus.dataBytes,
-              "register sizes of the commands that read them");
-
 std::int32_t ReadCardRegisters(ISDControl& control, CsdFields& csd, std::uint32_t& protectedAreaSize) {
     std::uint8_t csdBytes[kCsdBytes] = {};
     std::int32_t result = SendSDCommand(control, kSendCsd, csdBytes);

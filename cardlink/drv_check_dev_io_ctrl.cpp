@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "card_identity.h"
 #include "dd_results.h"
 #include "open_device.h"
 #include "send_sd_command.h"
@@ -79,7 +80,7 @@ bool CDrvCheck_DevIoCtrl::IsHighCapacity(const DriveVolume& volume, bool& highCa
     const OpenedControl opened(m_control, volume);
     if (!opened)
         return false;
-    std::uint8_t csd[kSendCsd.dataBytes] = {};
+    std::uint8_t csd[kCsdBytes] = {};
     if (SendSDCommand(m_control, kSendCsd, csd) != DD_SUCCESS)
         return false;
     highCapacity = ReadCsdStructure(csd) == kCsdVersion2;

@@ -37,8 +37,7 @@ std::int32_t TransferSectors(Transfer transfer, void* buffer, std::uint32_t coun
     if (low == INVALID_SET_FILE_POINTER && ::GetLastError() != NO_ERROR)
         return DD_ERR_IO;
 
-    const std::uint16_t count = static_cast<std::uint16_t>(countArgument);
-    const DWORD bytes = (count == 0 ? kMaxBlocksOfCountZero : count) * kSectorBytes;
+    const DWORD bytes = CountedBlockBytes(static_cast<std::uint16_t>(countArgument));
     const BOOL done = transfer == Transfer::kWrite
                           ? ::WriteFile(controller->PhysicalDrive(), buffer, bytes, &returned, nullptr)
                           : ::ReadFile(controller->PhysicalDrive(), buffer, bytes, &returned, nullptr);

@@ -33,14 +33,14 @@ constexpr SDCommandKind kGetChallenge = {{46, {}, kSDApplicationCommand, kSDRead
 constexpr SDCommandKind kSetResponse = {{47, {}, kSDApplicationCommand, kSDWriteToCard, kSDSingleBlock, kSDResponseR1}, 8};
 constexpr SDCommandKind kGetResponse = {{48, {}, kSDApplicationCommand, kSDReadFromCard, kSDSingleBlock, kSDResponseR1}, 8};
 
-// A block count of 0 asks for the most one command moves, 256 blocks.
-constexpr std::uint32_t kMaxBlocksOfCountZero = 256;
+// The bytes of count 512-byte blocks, where a count of 0 stands for 256.
+constexpr std::uint32_t CountedBlockBytes(std::uint16_t count) {
+    return (count == 0 ? 256u : count) * kSectorBytes;
+}
 
 // The data bytes of one command; count matters only to block-counted ones.
 constexpr std::uint32_t CommandDataBytes(const SDCommandKind& kind, std::uint16_t count) {
-    if (kind.dataBytes != kBlockCounted)
-        return kind.dataBytes;
-    return (count == 0 ? kMaxBlocksOfCountZero : count) * kSectorBytes;
+    return kind.dataBytes != kBlockCounted ? kind.dataBytes : CountedBlockBytes(count);
 }
 
 // READ_MKB's argument: the low byte of the block count on top, then the
