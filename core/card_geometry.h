@@ -2,10 +2,7 @@
 
 #include <cstdint>
 
-struct CardGeometry {
-    std::uint16_t heads;
-    std::uint16_t sectorsPerTrack;
-};
+#include "card_geometry_classes.h"
 
 // The geometry a card reports for its whole capacity (user plus protected
 // sectors), by size class.

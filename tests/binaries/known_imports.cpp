@@ -28,6 +28,7 @@ constexpr const char* kCrt = "msvcrt.dll of the system, not checked against Wind
 constexpr KnownImport kKnownImports[] = {
     // kernel32.dll
     {"KERNEL32.dll", "CloseHandle", W::k2000, "handleapi", P::k2000, nullptr},
+    {"KERNEL32.dll", "CreateFileA", W::k2000, "fileapi", P::kXP, kNt3},
     {"KERNEL32.dll", "CreateFileMappingW", W::k2000, "memoryapi", P::kXP, kNt3},
     {"KERNEL32.dll", "CreateFileW", W::k2000, "fileapi", P::kXP, kNt3},
     {"KERNEL32.dll", "CreateMutexW", W::k2000, "synchapi", P::kXP, kNt3},

@@ -18,6 +18,7 @@ public:
     // The address of data directory index; 0 when the file has none.
     std::uint32_t DirectoryAddress(std::uint32_t index) const;
 
+    static constexpr std::uint32_t kExportDirectory = 0;
     static constexpr std::uint32_t kImportDirectory = 1;
     static constexpr std::uint32_t kResourceDirectory = 2;
     static constexpr std::uint32_t kDelayImportDirectory = 13;

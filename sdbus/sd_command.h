@@ -1,0 +1,71 @@
+#pragma once
+
+// The card command library's SD command record: one heap block holding the
+// caller's data pointer, which stays in the process, then the device command
+// that goes to the driver unchanged, then its data.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "sd_device_command.h"
+
+struct SDCommand {
+    void* callerData; // may be null: a read is then dropped, a write sends zeros
+    SDDeviceCommand device;
+
+    std::uint32_t DataBytes() const { return device.header.deviceDataBufferSize; }
+    std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(this) + sizeof(SDCommand); }
+
+    // What the driver receives and answers into: the device command and the data behind it.
+    void* DeviceBuffer() { return &device; }
+    std::uint32_t DeviceBytes() const { return sizeof(SDDeviceCommand) + DataBytes(); }
+
+    // A write takes the caller's bytes to the card...
+    void LoadCallerData() {
+        if (device.descriptor.transferDirection == kSDWriteToCard && callerData)
+            std::memcpy(Data(), callerData, DataBytes());
+    }
+    // ...and a read hands the card's bytes back once the driver has answered.
+    void StoreCallerData() {
+        if (device.descriptor.transferDirection == kSDReadFromCard && callerData)
+            std::memcpy(callerData, Data(), DataBytes());
+    }
+};
+
+static_assert(offsetof(SDCommand, callerData) == 0, "caller's data pointer first");
+static_assert(offsetof(SDCommand, device) == sizeof(void*), "device command behind the pointer");
+static_assert(sizeof(SDCommand) == sizeof(void*) + sizeof(SDDeviceCommand), "data behind the device command");
+// In a 32-bit process the record is 44 + n bytes, its data at offset 44.
+static_assert(sizeof(void*) != 4 || sizeof(SDCommand) == 44, "32-bit record");
+
+// Releases a record; false when there is none.
+inline bool FreeCommand(SDCommand* command) {
+    if (!command)
+        return false;
+    std::free(command);
+    return true;
+}
+
+struct SDCommandFree {
+    void operator()(SDCommand* command) const { FreeCommand(command); }
+};
+using SDCommandPtr = std::unique_ptr<SDCommand, SDCommandFree>;
+
+// A zero-filled record for n data bytes with its header filled in; null when
+// memory is short or the record would not fit a driver request.
+inline SDCommandPtr AllocCommand(void* callerData, std::uint32_t n) {
+    if (n > std::numeric_limits<std::uint32_t>::max() - sizeof(SDCommand))
+        return nullptr;
+    void* block = std::calloc(1, sizeof(SDCommand) + n);
+    if (!block)
+        return nullptr;
+    SDCommandPtr command(new (block) SDCommand{});
+    command->callerData = callerData;
+    InitDeviceCommand(command->device, n);
+    return command;
+}

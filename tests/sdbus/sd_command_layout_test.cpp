@@ -1,0 +1,139 @@
+// The record of each command reaches the driver in the layout of the SD bus
+// interface: compared byte for byte with the layout, field by field.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "sd_command.h"
+#include "sd_commands.h"
+
+namespace {
+
+// One command's row: what its descriptor says and how much data it carries.
+struct CommandRow {
+    const char* name;
+    const SDCommandKind& kind;
+    std::uint8_t index;
+    std::uint32_t commandClass, direction, transferType, responseType, n;
+};
+
+void Put(std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t size, std::uint32_t value) {
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The device command the driver receives: header, descriptor, then n zero bytes.
+std::vector<std::uint8_t> ExpectedDeviceBytes(const CommandRow& row, std::uint32_t information) {
+    std::vector<std::uint8_t> bytes(40 + row.n, 0xEE); // every byte is set below
+    Put(bytes, 0, 2, 20);        // header size
+    Put(bytes, 2, 2, 0);         // flags
+    Put(bytes, 4, 4, 3);         // command: device command
+    Put(bytes, 8, 2, 20);        // protocol argument size: the descriptor
+    Put(bytes, 10, 2, 0);        // alignment
+    Put(bytes, 12, 4, row.n);    // device data buffer size
+    Put(bytes, 16, 4, information);
+    Put(bytes, 20, 1, row.index);
+    Put(bytes, 21, 3, 0);        // alignment
+    Put(bytes, 24, 4, row.commandClass);
+    Put(bytes, 28, 4, row.direction);
+    Put(bytes, 32, 4, row.transferType);
+    Put(bytes, 36, 4, row.responseType);
+    std::fill(bytes.begin() + 40, bytes.end(), 0); // the data, zero-filled
+    return bytes;
+}
+
+std::vector<std::uint8_t> DeviceBytes(SDCommand& command) {
+    const std::uint8_t* device = static_cast<const std::uint8_t*>(command.DeviceBuffer());
+    return std::vector<std::uint8_t>(device, device + command.DeviceBytes());
+}
+
+SDCommandPtr Built(const SDCommandKind& kind, void* callerData, std::uint32_t information = 0) {
+    SDCommandPtr command = AllocCommand(callerData, CommandDataBytes(kind, 0));
+    if (command) {
+        command->device.descriptor = kind.descriptor;
+        command->device.header.information = information;
+    }
+    return command;
+}
+
+const CommandRow kRows[] = {
+    {"SEND_CSD", kSendCsd, 9, 0, 1, 1, 4, 16},
+    {"SD_STATUS", kSdStatus, 13, 1, 1, 2, 2, 64},
+    {"SEND_SCR", kSendScr, 51, 1, 1, 2, 2, 8},
+    {"SET_CHALLENGE", kSetChallenge, 45, 1, 2, 2, 2, 8},
+};
+
+TEST(SDCommandRecord, EachCommandReachesTheDriverInTheBusLayout) {
+    std::uint8_t callerData[64] = {};
+    for (const CommandRow& row : kRows) {
+        SDCommandPtr command = Built(row.kind, callerData, 0x12345678);
+        ASSERT_TRUE(command) << row.name;
+        EXPECT_EQ(DeviceBytes(*command), ExpectedDeviceBytes(row, 0x12345678)) << row.name;
+
+        // The caller's pointer comes first and stays in the process; in a 32-bit
+        // process the whole record is 44 + n bytes.
+        const std::uint8_t* record = reinterpret_cast<const std::uint8_t*>(command.get());
+        void* pointer = nullptr;
+        std::memcpy(&pointer, record, sizeof pointer);
+        EXPECT_EQ(pointer, callerData) << row.name;
+        EXPECT_EQ(static_cast<const std::uint8_t*>(command->DeviceBuffer()), record + sizeof(void*));
+        EXPECT_EQ(command->Data(), record + sizeof(void*) + 40) << row.name;
+    }
+}
+
+TEST(SDCommandRecord, WriteCarriesTheCallersBytesOrZeros) {
+    const CommandRow& setChallenge = kRows[3];
+    std::uint8_t challenge[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+
+    SDCommandPtr given = Built(kSetChallenge, challenge);
+    given->LoadCallerData();
+    std::vector<std::uint8_t> expected = ExpectedDeviceBytes(setChallenge, 0);
+    std::memcpy(&expected[40], challenge, sizeof challenge);
+    EXPECT_EQ(DeviceBytes(*given), expected);
+
+    SDCommandPtr none = Built(kSetChallenge, nullptr);
+    none->LoadCallerData();
+    EXPECT_EQ(DeviceBytes(*none), ExpectedDeviceBytes(setChallenge, 0));
+
+    // What the driver leaves in a write's data is not handed back.
+    std::memset(given->Data(), 0xAA, 8);
+    given->StoreCallerData();
+    EXPECT_EQ(challenge[0], 1);
+}
+
+TEST(SDCommandRecord, ReadHandsTheCardsBytesBackOnlyWhenStored) {
+    std::uint8_t csd[16] = {};
+    SDCommandPtr command = Built(kSendCsd, csd);
+    command->LoadCallerData();
+    EXPECT_EQ(command->Data()[0], 0) << "a read takes nothing from the caller";
+    for (std::uint8_t i = 0; i < 16; ++i)
+        command->Data()[i] = static_cast<std::uint8_t>(0xF0 + i);
+    EXPECT_EQ(csd[15], 0);
+    command->StoreCallerData();
+    EXPECT_EQ(csd[0], 0xF0);
+    EXPECT_EQ(csd[15], 0xFF);
+
+    // Without a pointer the card's bytes stay in the record, written nowhere.
+    SDCommandPtr dropped = Built(kSendScr, nullptr);
+    dropped->Data()[0] = 0x5A;
+    dropped->StoreCallerData();
+    EXPECT_EQ(dropped->Data()[0], 0x5A);
+}
+
+TEST(SDCommandRecord, SizesOfTheLargestReadAndOfRecordsThatCannotBe) {
+    // A read of 256 blocks asks 131,112 bytes of the driver each way.
+    SDCommandPtr largest = AllocCommand(nullptr, CommandDataBytes(kSecureRead, 0));
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(largest->DeviceBytes(), 131112u);
+    EXPECT_EQ(CommandDataBytes(kSecureRead, 1), 512u);
+    EXPECT_EQ(CommandDataBytes(kSecureWrite, 65535), 65535u * 512);
+    EXPECT_EQ(CommandDataBytes(kGetMid, 3), 8u) << "single blocks ignore the count";
+
+    EXPECT_FALSE(AllocCommand(nullptr, 0xFFFFFFFFu)) << "larger than any driver request";
+    EXPECT_FALSE(FreeCommand(nullptr));
+}
+
+} // namespace
