@@ -1,77 +1,19 @@
 // Calls into bin/CARDLINK.dll that the library answers from its own state,
 // before it asks any device: each export is called the cdecl way, with its
 // arguments pushed by the caller and left for the caller to take back.
-#include <gtest/gtest.h>
-
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <vector>
 
-#include "dd_results.h"
-#include "unique_module.h"
-
-// Pushes count 32-bit arguments, the last first, calls fn and stores how many
-// bytes of them fn took off the stack itself: 0 for a cdecl function, all of
-// them for a stdcall one. The stack is restored either way.
-extern "C" std::int32_t CallCountingPops(void* fn, const std::uint32_t* args, std::uint32_t count,
-                                         std::uint32_t* popped);
-asm(R"(
-    .text
-    .globl _CallCountingPops
-_CallCountingPops:
-    push %ebp
-    mov %esp, %ebp
-    push %esi
-    push %edi
-    mov 12(%ebp), %edx
-    mov 16(%ebp), %ecx
-1:  test %ecx, %ecx
-    jz 2f
-    push -4(%edx,%ecx,4)
-    dec %ecx
-    jmp 1b
-2:  mov %esp, %esi
-    call *8(%ebp)
-    mov %esp, %ecx
-    sub %esi, %ecx
-    mov 20(%ebp), %edx
-    mov %ecx, (%edx)
-    lea -8(%ebp), %esp
-    pop %edi
-    pop %esi
-    pop %ebp
-    ret
-)");
+#include "machine_fixture.h"
 
 namespace {
 
-std::uint32_t Arg(const void* pointer) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
-}
-
-// Every test meets a freshly loaded library, not yet initialised.
-class CardLinkCalls : public testing::Test {
+// A card waits in E:, so that a call that scanned or asked a device would show in the log.
+class CardLinkCalls : public CardLinkOnMachine {
 protected:
-    void SetUp() override {
-        m_library.Reset(::LoadLibraryA("CARDLINK.dll"));
-        ASSERT_TRUE(m_library) << "bin/CARDLINK.dll: error " << ::GetLastError();
-    }
-
-    std::int32_t Call(const char* name, const std::vector<std::uint32_t>& args) {
-        void* function = reinterpret_cast<void*>(::GetProcAddress(m_library.Get(), name));
-        EXPECT_NE(function, nullptr) << name;
-        if (!function)
-            return -1;
-        std::uint32_t popped = 0xFFFFFFFF;
-        const std::int32_t result = CallCountingPops(function, args.data(), args.size(), &popped);
-        EXPECT_EQ(popped, 0u) << name << " took its own arguments off the stack";
-        return result;
-    }
-
-    UniqueModule m_library;
+    CardLinkCalls() { m_sim.Load(kCardInE); }
 };
 
 struct Refusal {
@@ -111,6 +53,7 @@ TEST_F(CardLinkCalls, BeforeSysInitEveryExportAnswersNotInitialised) {
     };
     for (const Refusal& call : calls)
         EXPECT_EQ(Call(call.name, call.args), call.result) << call.name;
+    EXPECT_TRUE(m_sim.Log().empty());
 }
 
 // Refusals of bad handles, drive numbers and pointers; none of them scans the
@@ -172,6 +115,7 @@ TEST_F(CardLinkCalls, InitialisedRefusalsComeInTheirOrder) {
         EXPECT_EQ(Call(call.name, call.args), call.result) << call.name;
         EXPECT_EQ(g_out[0], 0xA5A5A5A5u) << call.name << " wrote an output";
     }
+    EXPECT_TRUE(m_sim.Log().empty());
     EXPECT_EQ(Call("DDSysFini", {}), DD_SUCCESS);
 }
 
