@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "attachment.h"
 #include "machine.h"
 #include "replacements.h"
 #include "sd_command.h"
@@ -31,13 +32,20 @@ struct Buffers {
 
 using Answer = DWORD (*)(Machine& machine, DeviceHandle& device, Buffers& buffers);
 
-DWORD AnswerDeviceNumber(Machine&, DeviceHandle& device, Buffers& buffers) {
+// A CD-ROM answers as one, by its drive or its interface; a network drive has no storage device.
+DWORD AnswerDeviceNumber(Machine& machine, DeviceHandle& device, Buffers& buffers) {
+    const DriveSpec* drive = device.kind == Target::kVolume ? machine.Drive(device.letter) : nullptr;
+    const AttachmentSpec* attachment = drive && drive->attachment ? &*drive->attachment : nullptr;
+    if (attachment && attachment->kind == Attachment::kNetwork)
+        return ERROR_INVALID_FUNCTION;
     if (!buffers.out || buffers.outSize < sizeof(STORAGE_DEVICE_NUMBER))
         return ERROR_INSUFFICIENT_BUFFER;
+    const bool cdRom = device.cdRom || (attachment && attachment->kind == Attachment::kCdRom);
     STORAGE_DEVICE_NUMBER number = {};
-    number.DeviceType = FILE_DEVICE_DISK;
+    number.DeviceType = cdRom ? FILE_DEVICE_CD_ROM : FILE_DEVICE_DISK;
     number.DeviceNumber = device.disk;
-    number.PartitionNumber = device.kind == Target::kVolume ? 1 : 0;
+    // A CD-ROM has no partitions: its drive is the whole device.
+    number.PartitionNumber = device.kind == Target::kVolume && !cdRom ? 1 : 0;
     std::memcpy(buffers.out, &number, sizeof number);
     buffers.returned = sizeof number;
     return NO_ERROR;

@@ -37,7 +37,16 @@ bool ParseDiskNumber(std::wstring_view digits, unsigned& number) {
     return number <= kMaxDiskNumber;
 }
 
+// "#{" ... "}" that ends an interface path.
+constexpr std::size_t kInterfaceTail = 39;
+
 } // namespace
+
+bool IsInterfacePath(std::wstring_view path) {
+    const bool device = StartsWithNoCase(path, L"\\\\?\\") || StartsWithNoCase(path, L"\\\\.\\");
+    return device && path.size() > 4 + kInterfaceTail && path[path.size() - kInterfaceTail] == L'#' &&
+           IsBracedGuid(path.substr(path.size() - kInterfaceTail + 1));
+}
 
 DevicePath ParseDevicePath(const wchar_t* path) {
     DevicePath result;
@@ -51,7 +60,11 @@ DevicePath ParseDevicePath(const wchar_t* path) {
     if (!dot && !StartsWithNoCase(normal, L"\\\\?\\"))
         return result;
     const std::wstring_view name = std::wstring_view(normal).substr(4);
-    if (name.size() == 2 && std::iswalpha(name[0]) && name[1] == L':') {
+    if (IsInterfacePath(path)) {
+        // As given: an instance ID's '/' stays in its interface path.
+        result.kind = DevicePath::kInterface;
+        result.path = path;
+    } else if (name.size() == 2 && std::iswalpha(name[0]) && name[1] == L':') {
         result.kind = DevicePath::kVolume;
         result.letter = static_cast<wchar_t>(std::towupper(name[0]));
     } else if (StartsWithNoCase(name, kVolumeName) && IsBracedGuid(name.substr(kVolumeName.size()))) {

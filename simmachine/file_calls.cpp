@@ -25,6 +25,16 @@ DWORD OpenDevice(Machine& machine, const DevicePath& path, Request request, Devi
         device.kind = Target::kDisk;
         device.disk = path.disk;
         break;
+    case DevicePath::kInterface: {
+        const DeviceNode* node = machine.Tree().Node(machine.Tree().FindInterface(path.path));
+        if (!node)
+            return ERROR_FILE_NOT_FOUND;
+        device.kind = node->interfaceClass == InterfaceClass::kVolume ? Target::kVolume : Target::kDisk;
+        device.letter = node->letter;
+        device.disk = node->deviceNumber;
+        device.cdRom = node->interfaceClass == InterfaceClass::kCdRom;
+        break;
+    }
     case DevicePath::kVwin32:
         // Only Windows 98 and Me have the device.
         if (machine.Script().system.platformId != VER_PLATFORM_WIN32_WINDOWS)

@@ -5,7 +5,7 @@ std::string DeviceHandle::Name() const {
     case Target::kVolume:
         return std::string("volume:") + static_cast<char>(letter);
     case Target::kDisk:
-        return "disk:" + std::to_string(disk);
+        return (cdRom ? "cdrom:" : "disk:") + std::to_string(disk);
     default:
         return "vwin32";
     }
@@ -20,4 +20,8 @@ std::string SystemObject::Name() const {
     default:
         return "thread";
     }
+}
+
+std::string DeviceInfoSet::Name() const {
+    return std::string("devinfo:") + DeviceClassOf(interfaceClass).name;
 }

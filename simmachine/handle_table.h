@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "device_classes.h"
 #include "requests.h"
 #include "unique_handle.h"
 
@@ -17,8 +19,9 @@ struct DeviceHandle {
     std::uint64_t position = 0;
     bool locked = false;
     bool stale = false; // opened under an earlier scenario
+    bool cdRom = false; // a disk handle on a CD-ROM, opened by its interface path
 
-    // "volume:E", "disk:1" or "vwin32", as the log names it.
+    // "volume:E", "disk:1", "cdrom:2" or "vwin32", as the log names it.
     std::string Name() const;
 };
 
@@ -30,6 +33,16 @@ struct SystemObject {
     DWORD access = 0; // what a token was opened for
 
     // "token", "process" or "thread", as the log names it.
+    std::string Name() const;
+};
+
+// A device information set of the device tree: the nodes with one interface class.
+struct DeviceInfoSet {
+    InterfaceClass interfaceClass = InterfaceClass::kNone;
+    std::vector<DWORD> members; // DEVINSTs in enumeration order
+    bool stale = false;         // made under an earlier scenario
+
+    // "devinfo:volume", as the log names it.
     std::string Name() const;
 };
 
@@ -56,6 +69,7 @@ public:
     }
     // Closes the kernel handle; false when the handle is not one of the table's.
     bool Close(HANDLE handle) { return m_entries.erase(handle) != 0; }
+    std::size_t Count() const { return m_entries.size(); }
     template <typename Visit>
     void ForEach(Visit visit) {
         for (auto& [handle, entry] : m_entries)
@@ -72,3 +86,4 @@ private:
 
 using DeviceTable = HandleTable<DeviceHandle>;
 using ObjectTable = HandleTable<SystemObject>;
+using DeviceSetTable = HandleTable<DeviceInfoSet>;

@@ -56,8 +56,10 @@ int Machine::Load(const std::string& text) {
     // Writes the old disks still held go on.
     m_disks = std::move(disks);
     m_scenario = std::move(scenario);
+    m_tree = DeviceTree(m_scenario);
     m_log.Clear();
     m_handles.ForEach([](DeviceHandle& device) { device.stale = true; });
+    m_sets.ForEach([](DeviceInfoSet& set) { set.stale = true; });
     m_threads = ThreadRegistry();
     m_allocations.clear();
     return 0;
@@ -89,6 +91,9 @@ int Machine::Apply(const std::string& text) {
         m_faults.Add(next.failures[i]);
     m_hub.Update(next.results);
     m_scenario = std::move(next);
+    // The nodes' numbers may have moved: sets made before list none of them.
+    m_tree = DeviceTree(m_scenario);
+    m_sets.ForEach([](DeviceInfoSet& set) { set.stale = true; });
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "call_log.h"
+#include "device_tree.h"
 #include "fault_plan.h"
 #include "handle_table.h"
 #include "hub_script.h"
@@ -60,6 +61,11 @@ public:
     FaultPlan& Faults() { return m_faults; }
     DeviceTable& Handles() { return m_handles; }
     ObjectTable& Objects() { return m_objects; }
+    DeviceSetTable& DeviceSets() { return m_sets; }
+    // Device handles, objects and device information sets given out and not yet closed.
+    std::size_t OpenHandles() const { return m_handles.Count() + m_objects.Count() + m_sets.Count(); }
+    // The device tree of the scenario's attached drives.
+    const DeviceTree& Tree() const { return m_tree; }
     // Closes a handle the machine gave out and names it as the log does;
     // false when it is none of the machine's.
     bool CloseOwnHandle(HANDLE handle, std::string& name);
@@ -95,6 +101,8 @@ private:
     CallLog m_log;
     DeviceTable m_handles;
     ObjectTable m_objects;
+    DeviceSetTable m_sets;
+    DeviceTree m_tree;
     ThreadRegistry m_threads;
     unsigned m_programs = 0;
     std::set<void*> m_allocations;

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include "replacements.h"
@@ -12,6 +13,9 @@ namespace {
 const char kKernel32[] = "kernel32.dll";
 const char kShell32[] = "shell32.dll";
 const char kAdvapi32[] = "advapi32.dll";
+// The configuration manager's calls come through SetupAPI's import library, or through their own.
+const char kSetupapi[] = "setupapi.dll";
+const char kCfgmgr32[] = "cfgmgr32.dll";
 
 } // namespace
 
@@ -40,6 +44,20 @@ const std::vector<ImportReplacement>& Replacements(bool wholeProgram) {
         SIM_REPLACEMENT(kKernel32, SetThreadExecutionState),
         SIM_REPLACEMENT(kKernel32, CreateProcessW),
         SIM_REPLACEMENT(kShell32, SHChangeNotify),
+        SIM_REPLACEMENT(kShell32, ShellExecuteW),
+        SIM_REPLACEMENT(kSetupapi, SetupDiGetClassDevsW),
+        SIM_REPLACEMENT(kSetupapi, SetupDiEnumDeviceInterfaces),
+        SIM_REPLACEMENT(kSetupapi, SetupDiGetDeviceInterfaceDetailW),
+        SIM_REPLACEMENT(kSetupapi, SetupDiGetDeviceInstanceIdW),
+        SIM_REPLACEMENT(kSetupapi, SetupDiDestroyDeviceInfoList),
+        SIM_REPLACEMENT(kSetupapi, CM_Get_Parent),
+        SIM_REPLACEMENT(kSetupapi, CM_Get_DevNode_Registry_PropertyW),
+        SIM_REPLACEMENT(kSetupapi, CM_Get_Device_IDW),
+        SIM_REPLACEMENT(kSetupapi, CM_Get_Device_ID_ListW),
+        SIM_REPLACEMENT(kCfgmgr32, CM_Get_Parent),
+        SIM_REPLACEMENT(kCfgmgr32, CM_Get_DevNode_Registry_PropertyW),
+        SIM_REPLACEMENT(kCfgmgr32, CM_Get_Device_IDW),
+        SIM_REPLACEMENT(kCfgmgr32, CM_Get_Device_ID_ListW),
         SIM_REPLACEMENT(kAdvapi32, OpenProcessToken),
         SIM_REPLACEMENT(kAdvapi32, GetTokenInformation),
         SIM_REPLACEMENT(kAdvapi32, AllocateAndInitializeSid),

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+#include <cfgmgr32.h>
+#include <setupapi.h>
 
 #include <vector>
 
@@ -34,6 +36,22 @@ BOOL WINAPI SimGetVolumeNameForVolumeMountPointA(LPCSTR mountPoint, LPSTR name, 
 UINT WINAPI SimSetErrorMode(UINT mode);
 void WINAPI SimSHChangeNotify(LONG eventId, UINT flags, LPCVOID item1, LPCVOID item2);
 
+// The device tree: SetupAPI's device information sets and the configuration manager's nodes.
+HDEVINFO WINAPI SimSetupDiGetClassDevsW(const GUID* guid, PCWSTR enumerator, HWND parent, DWORD flags);
+BOOL WINAPI SimSetupDiEnumDeviceInterfaces(HDEVINFO set, PSP_DEVINFO_DATA device, const GUID* guid, DWORD index,
+                                           PSP_DEVICE_INTERFACE_DATA data);
+BOOL WINAPI SimSetupDiGetDeviceInterfaceDetailW(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA data,
+                                                PSP_DEVICE_INTERFACE_DETAIL_DATA_W detail, DWORD size,
+                                                PDWORD required, PSP_DEVINFO_DATA info);
+BOOL WINAPI SimSetupDiGetDeviceInstanceIdW(HDEVINFO set, PSP_DEVINFO_DATA info, PWSTR buffer, DWORD size,
+                                           PDWORD required);
+BOOL WINAPI SimSetupDiDestroyDeviceInfoList(HDEVINFO set);
+CONFIGRET WINAPI SimCM_Get_Parent(PDEVINST parent, DEVINST devInst, ULONG flags);
+CONFIGRET WINAPI SimCM_Get_DevNode_Registry_PropertyW(DEVINST devInst, ULONG property, PULONG type, PVOID buffer,
+                                                      PULONG length, ULONG flags);
+CONFIGRET WINAPI SimCM_Get_Device_IDW(DEVINST devInst, PWCHAR buffer, ULONG length, ULONG flags);
+CONFIGRET WINAPI SimCM_Get_Device_ID_ListW(PCWSTR filter, PWCHAR buffer, ULONG length, ULONG flags);
+
 // Memory.
 LPVOID WINAPI SimVirtualAlloc(LPVOID address, SIZE_T size, DWORD type, DWORD protection);
 BOOL WINAPI SimVirtualFree(LPVOID address, SIZE_T size, DWORD type);
@@ -55,6 +73,8 @@ EXECUTION_STATE WINAPI SimSetThreadExecutionState(EXECUTION_STATE flags);
 BOOL WINAPI SimCreateProcessW(LPCWSTR application, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processSecurity,
                               LPSECURITY_ATTRIBUTES threadSecurity, BOOL inherit, DWORD flags, LPVOID environment,
                               LPCWSTR directory, LPSTARTUPINFOW startup, LPPROCESS_INFORMATION information);
+HINSTANCE WINAPI SimShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                                  INT show);
 
 // Libraries.
 HMODULE WINAPI SimLoadLibraryW(LPCWSTR path);

@@ -48,6 +48,16 @@ constexpr RequestInfo kRequests[] = {
     {"AllocateAndInitializeSid", Request::kAllocateSid, RequestKind::kCall, 0, 0},
     {"CreateThread", Request::kCreateThread, RequestKind::kCall, 0, 0},
     {"CreateProcessW", Request::kCreateProcess, RequestKind::kCall, 0, 0},
+    {"ShellExecuteW", Request::kShellExecute, RequestKind::kCall, 0, 0},
+    {"SetupDiGetClassDevsW", Request::kGetClassDevs, RequestKind::kCall, 0, 0},
+    {"SetupDiEnumDeviceInterfaces", Request::kEnumInterfaces, RequestKind::kCall, 0, 0},
+    // The size query and the read count alike.
+    {"SetupDiGetDeviceInterfaceDetailW", Request::kInterfaceDetail, RequestKind::kCall, 0, 0},
+    {"SetupDiGetDeviceInstanceIdW", Request::kInstanceId, RequestKind::kCall, 0, 0},
+    {"CM_Get_Parent", Request::kGetParent, RequestKind::kCall, 0, 0},
+    {"CM_Get_DevNode_Registry_PropertyW", Request::kDevNodeProperty, RequestKind::kCall, 0, 0},
+    {"CM_Get_Device_IDW", Request::kGetDeviceId, RequestKind::kCall, 0, 0},
+    {"CM_Get_Device_ID_ListW", Request::kGetDeviceIdList, RequestKind::kCall, 0, 0},
 };
 
 } // namespace

@@ -33,6 +33,15 @@ enum class Request {
     kAllocateSid,
     kCreateThread,
     kCreateProcess,
+    kShellExecute,
+    kGetClassDevs,
+    kEnumInterfaces,
+    kInterfaceDetail,
+    kInstanceId,
+    kGetParent,
+    kDevNodeProperty,
+    kGetDeviceId,
+    kGetDeviceIdList,
 };
 
 // What a device handle of the machine stands for; kAny only in failure rules.

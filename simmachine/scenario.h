@@ -93,6 +93,20 @@ struct HubAnswers {
     std::optional<std::uint32_t> status;
 };
 
+// What holds a drive, as the device tree shows it.
+enum class Attachment { kSdSlot, kCardReader, kUsbStick, kFixedDisk, kCdRom, kNetwork };
+
+// A drive's nodes in the device tree: the disk (or CD-ROM) that holds it and
+// its volume. Filled with the attachment's defaults, which later lines override.
+struct AttachmentSpec {
+    Attachment kind = Attachment::kSdSlot;
+    std::wstring diskId;
+    std::wstring volumeId;                                  // empty: follows from the disk's
+    std::optional<std::vector<std::uint8_t>> compatibleIds; // the property's bytes; none: the disk has none
+    bool volumeBelowDisk = true;                            // else below the volume manager
+    std::optional<std::vector<std::wstring>> removalRelations; // none: unreadable; L"volume": its own volume
+};
+
 struct DriveSpec {
     unsigned disk = 0;
     bool held = false; // another program keeps files open on it
@@ -100,6 +114,7 @@ struct DriveSpec {
     std::optional<std::uint8_t> biosUnit;
     std::wstring volumeGuid; // "{...}" of its volume name; empty: one of the drive's own
     HubAnswers hub;
+    std::optional<AttachmentSpec> attachment; // none: a removable drive outside the device tree
 };
 
 struct FailRule {

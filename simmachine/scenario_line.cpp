@@ -49,3 +49,16 @@ bool ParseNumber(const std::string& word, std::uint64_t max, std::uint64_t& valu
     value = result;
     return true;
 }
+
+bool ParseHexBytes(const std::string& word, std::vector<std::uint8_t>& bytes) {
+    if (word.empty() || word.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    for (std::size_t i = 0; i < word.size(); i += 2) {
+        std::uint8_t value = 0;
+        if (!ParseNumber("0x" + word.substr(i, 2), value))
+            return false;
+        bytes.push_back(value);
+    }
+    return true;
+}

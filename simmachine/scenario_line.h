@@ -36,6 +36,9 @@ bool ParseNumber(const std::string& word, T& value, std::uint64_t max = std::num
     return true;
 }
 
+// Hex digit pairs, as many as the word has; false for an empty word or one that is not whole pairs.
+bool ParseHexBytes(const std::string& word, std::vector<std::uint8_t>& bytes);
+
 // The entry of a table of named entries whose `name` is the word; null for none.
 template <typename Entry, std::size_t Count>
 const Entry* FindNamed(const Entry (&table)[Count], const std::string& word) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "device_tree_statements.h"
 #include "host_path.h"
 #include "scenario_line.h"
 #include "sd_statements.h"
@@ -167,7 +168,7 @@ bool ParseDrive(const ScenarioLine& line, Scenario& scenario, int) {
     } else if (line.Size() == 4 && line[2] == "volume" && IsBracedGuid(Widen(line[3]))) {
         drive.volumeGuid = Widen(line[3]);
     } else
-        return false;
+        return ParseDeviceTreeStatement(line, drive);
     return true;
 }
 

@@ -30,12 +30,35 @@
 //   drive L disk N | drive L held | drive L not-sd | drive L bios-unit UNIT
 //   drive L volume {GUID}   (its volume name \\?\Volume{GUID}\; unless given, {ca4d5e00-0000-4000-8000-0000000000XX}
 //       with XX the letter's code in hex, 45 for E:)
+//   Where a drive sits in the device tree (after its drive line; without it, a removable drive that no
+//   device enumeration finds):
+//   drive L attach sd-slot|card-reader [usbstor-sd]|usb-stick|fixed-disk|cd-rom|network
+//       sd-slot: a disk on the SD bus, SD\VID_03&OID_5344&PID_SD04G&REV_8.0\5&3A1B2C&0&N (N the disk's
+//         number), compatible ID SD\CLASS_STORAGE, its volume its child;
+//       card-reader: USBSTOR\DISK&VEN_GENERIC&PROD_SD/MMC&REV_1.00\0000000000N&0, compatible IDs
+//         USBSTOR\Disk USBSTOR\RAW GenDisk (usbstor-sd: USBSTOR\SD second), its volume below
+//         ROOT\VOLMGR\0000 and its one removal relation;
+//       usb-stick: a USB disk as the reader but PROD_FLASH_DISK&REV_8.07 and never USBSTOR\SD;
+//       fixed-disk: an IDE disk, compatible ID GenDisk, its volume below the volume manager, no removal
+//         relations; DRIVE_FIXED;
+//       cd-rom: an IDE CD-ROM, compatible ID GenCdRom, in the CD-ROM enumeration only; DRIVE_CDROM;
+//       network: in no enumeration; DRIVE_REMOTE.
+//       Volume IDs are STORAGE\VOLUME\_??_ID#{53F56307-B6BF-11D0-94F2-00A0C91EFB8B} with ID the disk's,
+//       its backslashes as '#'; interface paths \\?\ID#{INTERFACE GUID} in lower case, likewise.
+//       Device numbers are the disk's number. The attach line does not change the disk's bus.
+//   drive L disk-id ID   (up to 140 characters)   | drive L volume-id ID   (up to 199)
+//   drive L compatible-ids [ID...]   (the disk's list in this order; no IDs: the disk has none)
+//   drive L compatible-ids raw HEX [times N]   (the property's exact bytes, HEX repeated N times)
+//   drive L volume-parent disk|volmgr
+//   drive L removal-relations [ID...] | unreadable   (the word volume stands for the drive's volume ID)
 //   hub DDName results R... | hub DDInit handle H | hub mask M | hub missing DDName
 //       (the mask as DDEnumSDDrive gives it: bit n for drive number n, E: is 0x20; without it, the SD drives)
 //   hub drive L [protected N] [heads N] [spt N] [bytes-per-sector N] [status N]
 //   library missing
 //   fail REQUEST [volume|disk|vwin32|any] [after N] [times M]
 //       (REQUEST as requests.cpp names them; GetTokenInformation counts only the calls with a buffer)
+//       (the device tree's calls fail as their kind does: SetupAPI calls with ERROR_NOT_ENOUGH_MEMORY,
+//       CM_* calls with CR_FAILURE; ShellExecuteW with SE_ERR_FNF)
 //   fail IOCTL_SFFDISK_DEVICE_COMMAND [volume|any] [index I] [after N] [times M]
 //       (the SD commands, or only those with index I, fail with ERROR_IO_DEVICE)
 //   log PATH

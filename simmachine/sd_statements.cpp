@@ -94,19 +94,6 @@ bool ParseCsd(const ScenarioLine& line, CardDescription& card) {
     return true;
 }
 
-bool ParseHexBytes(const std::string& word, std::vector<std::uint8_t>& bytes) {
-    if (word.empty() || word.size() % 2 != 0)
-        return false;
-    bytes.clear();
-    for (std::size_t i = 0; i < word.size(); i += 2) {
-        std::uint8_t value = 0;
-        if (!ParseNumber("0x" + word.substr(i, 2), value))
-            return false;
-        bytes.push_back(value);
-    }
-    return true;
-}
-
 // "disk N sd-data AREA pattern SEED | bytes HEX"
 bool ParseAreaFill(const ScenarioLine& line, CardDescription& card) {
     if (line.Size() != 6)

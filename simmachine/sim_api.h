@@ -35,6 +35,9 @@ typedef int(__cdecl* SimWriteDiskFn)(int disk, unsigned first, unsigned count, c
 typedef int(__cdecl* SimSaveDiskFn)(int disk, const char* path);
 // VirtualAlloc blocks served and not yet released.
 typedef int(__cdecl* SimOutstandingAllocationsFn)();
+// Device handles, stand-in objects (tokens, programs) and device information
+// sets given out and not yet closed, whichever scenario they came from.
+typedef int(__cdecl* SimOpenHandlesFn)();
 // Answers a request of the control channel on this process's machine: the
 // reply, which SimFreeReply frees; null when out of memory.
 typedef char*(__cdecl* SimControlFn)(const char* request);

@@ -53,6 +53,7 @@ public:
         Resolve(m_writeDisk, "SimWriteDisk");
         Resolve(m_saveDisk, "SimSaveDisk");
         Resolve(m_outstanding, "SimOutstandingAllocations");
+        Resolve(m_openHandles, "SimOpenHandles");
         Resolve(m_control, "SimControl");
         Resolve(m_freeReply, "SimFreeReply");
         if (m_install(::GetModuleHandleW(nullptr)) != 0)
@@ -111,6 +112,7 @@ public:
     }
     int SaveDisk(int disk, const std::string& path) { return m_saveDisk(disk, path.c_str()); }
     int OutstandingAllocations() { return m_outstanding(); }
+    int OpenHandles() { return m_openHandles(); }
 
     // A request of the control channel (control_protocol.h) answered here, as
     // a running program's machine answers it: the reply's body. Throws
@@ -149,6 +151,7 @@ private:
     SimWriteDiskFn m_writeDisk = nullptr;
     SimSaveDiskFn m_saveDisk = nullptr;
     SimOutstandingAllocationsFn m_outstanding = nullptr;
+    SimOpenHandlesFn m_openHandles = nullptr;
     SimControlFn m_control = nullptr;
     SimFreeReplyFn m_freeReply = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "attachment.h"
 #include "device_path.h"
 #include "machine.h"
 #include "replacements.h"
@@ -96,10 +97,14 @@ BOOL WINAPI SimGetVolumeInformationW(LPCWSTR root, LPWSTR name, DWORD nameSize, 
 }
 
 UINT WINAPI SimGetDriveTypeW(LPCWSTR root) {
-    if (!IsScenarioDrive(ParseDriveRoot(root)))
+    const wchar_t letter = ParseDriveRoot(root);
+    if (!IsScenarioDrive(letter))
         return ::GetDriveTypeW(root);
-    Record("GetDriveTypeW " + Narrow(root));
-    return DRIVE_REMOVABLE;
+    return WithMachine(UINT(DRIVE_UNKNOWN), [&](Machine& machine) {
+        machine.Log().Add("GetDriveTypeW " + Narrow(root));
+        const DriveSpec* drive = machine.Drive(letter);
+        return drive ? DriveTypeOf(*drive) : UINT(DRIVE_NO_ROOT_DIR);
+    });
 }
 
 UINT WINAPI SimSetErrorMode(UINT mode) {

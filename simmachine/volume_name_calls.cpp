@@ -10,15 +10,29 @@ namespace {
 
 constexpr wchar_t kVolumeNamePrefix[] = L"\\\\?\\Volume";
 
-// The volume name of the drive at a root, "\\?\Volume{GUID}\", or why there is none.
+// A volume's interface path, with or without the trailing backslash.
+bool IsInterfaceMount(const std::wstring& path) {
+    return IsInterfacePath(!path.empty() && path.back() == L'\\' ? path.substr(0, path.size() - 1) : path);
+}
+
+// The drive at a mount point: a drive root, or the path of a volume's interface and a backslash; 0 for none.
+wchar_t DriveAt(Machine& machine, const std::wstring& mountPoint) {
+    if (const wchar_t letter = ParseDriveRoot(mountPoint.c_str()))
+        return letter;
+    const DeviceTree& tree = machine.Tree();
+    const DeviceNode* node = tree.Node(tree.FindInterface(mountPoint.substr(0, mountPoint.size() - 1)));
+    return node && node->interfaceClass == InterfaceClass::kVolume ? node->letter : 0;
+}
+
+// The volume name of the drive at a mount point, "\\?\Volume{GUID}\", or why there is none.
 DWORD VolumeNameAt(Machine& machine, const std::wstring& root, Request request, const void* buffer, DWORD size,
                    std::wstring& name) {
-    const wchar_t letter = ParseDriveRoot(root.c_str());
     // The call takes mount points with their trailing backslash only.
-    if (root.size() < 3)
+    if (root.size() < 3 || root.back() != L'\\')
         return ERROR_INVALID_NAME;
     if (machine.Faults().Fails(request))
         return ERROR_NOT_READY;
+    const wchar_t letter = DriveAt(machine, root);
     if (!machine.Drive(letter))
         return ERROR_FILE_NOT_FOUND;
     name = kVolumeNamePrefix + machine.VolumeGuid(letter) + L"\\";
@@ -43,10 +57,10 @@ BOOL ServeVolumeName(const char* call, Request request, const std::wstring& root
 
 } // namespace
 
-// Every drive root is the machine's, whether a scenario drive or none; other
-// mount points (folders) go to the system.
+// Every drive root and interface path is the machine's, whether of a scenario
+// drive or none; other mount points (folders) go to the system.
 BOOL WINAPI SimGetVolumeNameForVolumeMountPointW(LPCWSTR mountPoint, LPWSTR name, DWORD size) {
-    if (!ParseDriveRoot(mountPoint))
+    if (!ParseDriveRoot(mountPoint) && !(mountPoint && IsInterfaceMount(mountPoint)))
         return ::GetVolumeNameForVolumeMountPointW(mountPoint, name, size);
     return ServeVolumeName("GetVolumeNameForVolumeMountPointW", Request::kVolumeNameW, mountPoint, name, size,
                            [&](const std::wstring& volume) {

@@ -19,6 +19,7 @@ int __cdecl SimReadDisk(int disk, unsigned first, unsigned count, void* out);
 int __cdecl SimWriteDisk(int disk, unsigned first, unsigned count, const void* in);
 int __cdecl SimSaveDisk(int disk, const char* path);
 int __cdecl SimOutstandingAllocations();
+int __cdecl SimOpenHandles();
 char* __cdecl SimControl(const char* request);
 void __cdecl SimFreeReply(char* reply);
 }
@@ -33,6 +34,7 @@ static_assert(std::is_same_v<decltype(&SimLoadScenario), SimLoadScenarioFn> &&
                   std::is_same_v<decltype(&SimWriteDisk), SimWriteDiskFn> &&
                   std::is_same_v<decltype(&SimSaveDisk), SimSaveDiskFn> &&
                   std::is_same_v<decltype(&SimOutstandingAllocations), SimOutstandingAllocationsFn> &&
+                  std::is_same_v<decltype(&SimOpenHandles), SimOpenHandlesFn> &&
                   std::is_same_v<decltype(&SimControl), SimControlFn> &&
                   std::is_same_v<decltype(&SimFreeReply), SimFreeReplyFn>,
               "the exports match what the client resolves");
@@ -114,6 +116,10 @@ int __cdecl SimSaveDisk(int disk, const char* path) {
 
 int __cdecl SimOutstandingAllocations() {
     return WithMachine(-1, [](Machine& machine) { return static_cast<int>(machine.Allocations().size()); });
+}
+
+int __cdecl SimOpenHandles() {
+    return WithMachine(-1, [](Machine& machine) { return static_cast<int>(machine.OpenHandles()); });
 }
 
 char* __cdecl SimControl(const char* request) {
