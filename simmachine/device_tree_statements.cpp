@@ -69,7 +69,7 @@ bool ParseRemovalRelations(const ScenarioLine& line, AttachmentSpec& spec) {
     }
     std::vector<std::wstring> ids(line.Size() - 3);
     for (std::size_t i = 3; i < line.Size(); ++i)
-        if (!ParseId(line[i], kMaxDeviceIdLength, ids[i - 3]))
+        if (line[i] == "unreadable" || !ParseId(line[i], kMaxDeviceIdLength, ids[i - 3]))
             return false;
     spec.removalRelations = ids;
     return true;
