@@ -28,7 +28,25 @@ struct ComClassEntry {
 // module's handle, its lock count, its class table and the clean-ups run at
 // process detach. The DLL's entry point calls Init at process attach and
 // Term at detach; its exports call CanUnloadNow, GetClassObject,
-// RegisterServer and UnregisterServer.
+// RegisterServer and UnregisterServer:
+//
+//     ComClassEntry g_classes[] = {MakeClassEntry<CMyClass>(CLSID_MyClass), {}};
+//
+//     extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
+//         if (reason == DLL_PROCESS_ATTACH) {
+//             TheComModule().Init(g_classes, instance, &LIBID_MyLib);
+//             ::DisableThreadLibraryCalls(instance);
+//         } else if (reason == DLL_PROCESS_DETACH) {
+//             TheComModule().Term();
+//         }
+//         return TRUE;
+//     }
+//     STDAPI DllCanUnloadNow() { return TheComModule().CanUnloadNow(); }
+//     STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+//         return TheComModule().GetClassObject(clsid, iid, out);
+//     }
+//     STDAPI DllRegisterServer() { return TheComModule().RegisterServer(); }
+//     STDAPI DllUnregisterServer() { return TheComModule().UnregisterServer(); }
 class ComModule {
 public:
     ComModule() = default;

@@ -7,8 +7,24 @@
 #include "com_object_root.h"
 #include "class_factory.h"
 
-// A class T (deriving from ComObjectRoot and its interfaces, with an
-// interface table) made as an object of its own: IUnknown over T's table.
+// A COM class derives from ComObjectRoot and its interfaces, declares its
+// interface table and its registry update, and leaves IUnknown to the
+// wrappers below, which the class table's creator picks:
+//
+//     class CMyClass : public ComObjectRoot,
+//                      public DispatchImpl<IMyDual, &IID_IMyDual, &LIBID_MyLib, 1, 0, 0x0409>,
+//                      public IShellExtInit {
+//     public:
+//         COM_DECLARE_REGISTRY_RESOURCE(IDR_MYCLASS)
+//         COM_BEGIN_INTERFACE_MAP(CMyClass)
+//             COM_INTERFACE_ENTRY(IMyDual)
+//             COM_INTERFACE_ENTRY2(IDispatch, IMyDual)
+//             COM_INTERFACE_ENTRY(IShellExtInit)
+//         COM_END_INTERFACE_MAP()
+//         // IShellExtInit's methods, each body inside ComBarrier ...
+//     };
+
+// T made as an object of its own: IUnknown over T's table.
 template <class T>
 class ComObject final : public T {
 public:

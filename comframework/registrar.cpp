@@ -53,12 +53,11 @@ LONG DeleteKeyTree(HKEY parent, const wchar_t* name) {
     return ::RegDeleteKeyW(parent, name);
 }
 
-bool HasSubkeys(HKEY key, LONG* error) {
+// ERROR_SUCCESS when the key has a subkey, ERROR_NO_MORE_ITEMS when it has none.
+LONG FirstSubkey(HKEY key) {
     wchar_t subkey[kMaxKeyName];
     DWORD length = kMaxKeyName;
-    LONG result = ::RegEnumKeyExW(key, 0, subkey, &length, nullptr, nullptr, nullptr, nullptr);
-    *error = result == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : result;
-    return result == ERROR_SUCCESS;
+    return ::RegEnumKeyExW(key, 0, subkey, &length, nullptr, nullptr, nullptr, nullptr);
 }
 
 LONG SetValue(HKEY key, const wchar_t* name, const ScriptValue& value) {
@@ -116,8 +115,11 @@ LONG UnregisterKey(HKEY parent, const ScriptKey& script) {
     }
     if (script.flag == KeyFlag::NoRemove)
         return ERROR_SUCCESS;
-    if (HasSubkeys(key.Get(), &error) || error != ERROR_SUCCESS)
-        return error != ERROR_SUCCESS ? error : DeleteWrittenValues(key.Get(), script);
+    error = FirstSubkey(key.Get());
+    if (error == ERROR_SUCCESS)
+        return DeleteWrittenValues(key.Get(), script);
+    if (error != ERROR_NO_MORE_ITEMS)
+        return error;
     key.Reset();
     return IgnoreMissing(::RegDeleteKeyW(parent, name));
 }
