@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "com_ptr.h"
+#include "program_run.h"
 #include "test_dual_object.h"
 
 namespace {
@@ -63,6 +63,21 @@ TEST_F(ServerTest, RegistersClassesAndTypeLibraryAndUndoesThem) {
     ASSERT_EQ(TheComModule().UnregisterServer(), S_OK);
     EXPECT_EQ(m_classKey.Dump(), L"");
     EXPECT_NE(RegisteredLibraryPath(&path), S_OK);
+}
+
+// The path goes into the script with its apostrophes doubled: the same
+// registration, run by a copy of this program in a folder named with one.
+TEST_F(ServerTest, RegistersFromAPathWithAnApostrophe) {
+    wchar_t temp[MAX_PATH];
+    ASSERT_NE(::GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring folder = std::wstring(temp) + L"Bob's server";
+    const std::wstring copy = folder + L"\\comframework_server_tests.exe";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(::CopyFileW(ProgramPath().c_str(), copy.c_str(), FALSE));
+    DWORD exitCode = RunProgram(copy, L"--gtest_filter=ServerTest.RegistersClassesAndTypeLibraryAndUndoesThem");
+    ::DeleteFileW(copy.c_str());
+    ::RemoveDirectoryW(folder.c_str());
+    EXPECT_EQ(exitCode, 0u);
 }
 
 HRESULT Refuse(bool) {
