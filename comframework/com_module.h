@@ -61,7 +61,6 @@ public:
     void Term();
 
     HINSTANCE GetModuleInstance() const { return m_instance; }
-    const GUID* GetLibId() const { return m_libid; }
 
     // Reasons not to unload: live objects, class factories held by clients,
     // LockServer(TRUE) calls. Any thread; each answers the new count.
