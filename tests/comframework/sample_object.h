@@ -15,7 +15,8 @@ constexpr CLSID kSampleClsid = {0x5c0f3e8a, 0x1b2d, 0x4e6f, {0x9a, 0x7b, 0x8c, 0
 constexpr CLSID kThrowingClsid = {0x6d1a4f9b, 0x2c3e, 0x4f70, {0x8b, 0x8c, 0x9d, 0xae, 0x1f, 0x20, 0x3b, 0x4c}};
 
 // A small class of the framework's kind: two interfaces, one of them (IPersist)
-// reached through another (IPersistStream), and a method whose body throws.
+// reached through another (IPersistStream), one named by its IID variable,
+// and a method whose body throws.
 class CSample : public ComObjectRoot, public IPersistStream, public IOleWindow {
 public:
     CSample() { ++s_live; }
@@ -26,7 +27,7 @@ public:
     COM_BEGIN_INTERFACE_MAP(CSample)
         COM_INTERFACE_ENTRY(IPersistStream)
         COM_INTERFACE_ENTRY2(IPersist, IPersistStream)
-        COM_INTERFACE_ENTRY(IOleWindow)
+        COM_INTERFACE_ENTRY_IID(IID_IOleWindow, IOleWindow)
     COM_END_INTERFACE_MAP()
 
     STDMETHODIMP GetClassID(CLSID* clsid) override {
