@@ -240,6 +240,7 @@ constexpr KnownImport kKnownImports[] = {
     {"ole32.dll", "StringFromGUID2", W::k2000, "combaseapi", P::k2000, nullptr},
 
     // oleaut32.dll
+    {"OLEAUT32.dll", "LoadRegTypeLib", W::k2000, "oleauto", P::kNothing, kOleAut},
     {"OLEAUT32.dll", "LoadTypeLib", W::k2000, "oleauto", P::kNothing, kOleAut},
     {"OLEAUT32.dll", "LoadTypeLibEx", W::k2000, "oleauto", P::kNothing, kOleAut},
     {"OLEAUT32.dll", "RegisterTypeLib", W::k2000, "oleauto", P::kNothing, kOleAut},
