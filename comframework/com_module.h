@@ -47,40 +47,40 @@ public:
 
     // Reasons not to unload: live objects, class factories held by clients,
     // LockServer(TRUE) calls. Any thread; each answers the new count.
-    LONG Lock();
-    LONG Unlock();
-    LONG GetLockCount() const;
+    LONG Lock() noexcept;
+    LONG Unlock() noexcept;
+    LONG GetLockCount() const noexcept;
 
     // The export DllCanUnloadNow: S_OK at lock count 0, otherwise S_FALSE.
-    HRESULT CanUnloadNow() const;
+    HRESULT CanUnloadNow() const noexcept;
     // The export DllGetClassObject: the class factory of clsid asked for iid.
-    HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out);
+    HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) noexcept;
     // The exports DllRegisterServer and DllUnregisterServer: each class's
     // registry entries, then the type library; the first failure ends it.
-    HRESULT RegisterServer();
-    HRESULT UnregisterServer();
+    HRESULT RegisterServer() noexcept;
+    HRESULT UnregisterServer() noexcept;
 
     // Runs the module's registrar script (resource type "REGISTRY") with
     // %MODULE% standing for the module's full path.
-    HRESULT UpdateRegistryFromResource(UINT resourceId, bool doRegister);
+    HRESULT UpdateRegistryFromResource(UINT resourceId, bool doRegister) noexcept;
     // The module's full path, never a cut one.
-    HRESULT GetModulePath(std::wstring* path) const;
+    HRESULT GetModulePath(std::wstring* path) const noexcept;
 
     // Runs clean(data) at Term; E_OUTOFMEMORY when it cannot be recorded.
-    HRESULT AddTermFunc(void (*clean)(void* data), void* data);
+    HRESULT AddTermFunc(void (*clean)(void* data), void* data) noexcept;
 
     // The critical section that serialises the creation of cached class
     // factories and of other process-wide caches (the type information of
     // DispatchImpl). Held for short, non-reentrant work only.
-    void EnterLock();
-    void LeaveLock();
+    void EnterLock() noexcept;
+    void LeaveLock() noexcept;
 
 private:
     struct TermFunc;
 
     HRESULT RegisterTypeLibrary(const std::wstring& path) const;
     HRESULT UnregisterTypeLibrary(const std::wstring& path) const;
-    HRESULT CachedFactory(ComClassEntry* entry, IUnknown** factory);
+    HRESULT CachedFactory(ComClassEntry* entry, IUnknown** factory) noexcept;
 
     HINSTANCE m_instance = nullptr;
     const GUID* m_libid = nullptr;

@@ -89,6 +89,9 @@ HRESULT QueryNewObject(Object* object, REFIID iid, void** out) noexcept {
 // iid, destroyed again when that fails.
 template <class T>
 HRESULT ComCreateInstance(IUnknown* outer, REFIID iid, void** out) noexcept {
+    if (out == nullptr)
+        return E_POINTER;
+    *out = nullptr;
     return ComBarrier([&]() -> HRESULT {
         if (outer != nullptr)
             return QueryNewObject(new ComAggObject<T>(outer), iid, out);
