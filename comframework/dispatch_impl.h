@@ -8,7 +8,10 @@
 // IDispatch for the dual interface Interface (IID *iid) from the registered
 // type library *libid, version major.minor: the base of a class in place of
 // Interface. The type information is shared by every object of the process.
-template <class Interface, const IID* iid, const GUID* libid, WORD major = 1, WORD minor = 0>
+// libraryLcid is the locale the library declares: the registration is looked up
+// under it and then under the neutral locale 0, so a library declared for
+// 0x0409 is not found with 0.
+template <class Interface, const IID* iid, const GUID* libid, WORD major = 1, WORD minor = 0, LCID libraryLcid = 0>
 class DispatchImpl : public Interface {
 public:
     STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override {
@@ -30,5 +33,5 @@ public:
     }
 
 private:
-    static inline TypeInfoHolder s_typeInfo{iid, libid, major, minor};
+    static inline TypeInfoHolder s_typeInfo{iid, libid, major, minor, libraryLcid};
 };

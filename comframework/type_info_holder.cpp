@@ -50,7 +50,7 @@ HRESULT TypeInfoHolder::Loaded(ITypeInfo** typeInfo) noexcept {
     if (m_typeInfo == nullptr) {
         ComPtr<ITypeLib> library;
         ComPtr<ITypeInfo> loaded;
-        result = ::LoadRegTypeLib(*m_libid, m_major, m_minor, 0, library.Receive());
+        result = ::LoadRegTypeLib(*m_libid, m_major, m_minor, m_lcid, library.Receive());
         if (SUCCEEDED(result))
             result = library->GetTypeInfoOfGuid(*m_iid, loaded.Receive());
         if (SUCCEEDED(result))

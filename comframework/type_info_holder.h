@@ -9,8 +9,8 @@
 // constant-initialised static (DispatchImpl).
 class TypeInfoHolder {
 public:
-    constexpr TypeInfoHolder(const IID* iid, const GUID* libid, WORD major, WORD minor)
-        : m_iid(iid), m_libid(libid), m_major(major), m_minor(minor) {}
+    constexpr TypeInfoHolder(const IID* iid, const GUID* libid, WORD major, WORD minor, LCID lcid)
+        : m_iid(iid), m_libid(libid), m_major(major), m_minor(minor), m_lcid(lcid) {}
     TypeInfoHolder(const TypeInfoHolder&) = delete;
     TypeInfoHolder& operator=(const TypeInfoHolder&) = delete;
 
@@ -29,5 +29,6 @@ private:
     const GUID* m_libid;
     WORD m_major;
     WORD m_minor;
+    LCID m_lcid;
     ITypeInfo* volatile m_typeInfo = nullptr;
 };

@@ -15,6 +15,8 @@ packages=(
     # Windows build: mingw-w64 for i686; the shipped binaries take the win32
     # thread model, the test programs the posix one that GoogleTest needs
     g++-mingw-w64-i686 g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
+    # widl's system IDL files (oaidl.idl, ocidl.idl) for type libraries
+    libwine-dev:i386
     # running it: Wine with 32-bit support; an X server for screenshots
     wine wine32:i386 xvfb
     # widl's oaidl.idl and friends, for the shell extension's type library
