@@ -10,10 +10,13 @@
 #include "formatter_launch.h"
 #include "resource.h"
 
+// The type library's locale, under which it is registered.
+constexpr LCID kTypeLibraryLcid = 0x0409;
+
 // The context-menu handler of drives: on the root of an SD card drive it
 // offers one item, which starts the formatter for that drive.
 class CCARDVERB : public ComObjectRoot,
-                  public DispatchImpl<ICARDVERB, &IID_ICARDVERB, &LIBID_CARDSHELLib>,
+                  public DispatchImpl<ICARDVERB, &IID_ICARDVERB, &LIBID_CARDSHELLib, 1, 0, kTypeLibraryLcid>,
                   public IShellExtInit,
                   public IContextMenu {
 public:

@@ -19,8 +19,6 @@ packages=(
     libwine-dev:i386
     # running it: Wine with 32-bit support; an X server for screenshots
     wine wine32:i386 xvfb
-    # widl's oaidl.idl and friends, for the shell extension's type library
-    libwine-dev:i386
 )
 
 native_arch=$(dpkg --print-architecture)
