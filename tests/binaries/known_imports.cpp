@@ -181,6 +181,7 @@ constexpr KnownImport kKnownImports[] = {
     {"USER32.dll", "LoadBitmapW", W::k2000, "winuser", P::k2000, nullptr},
     {"USER32.dll", "LoadIconW", W::k2000, "winuser", P::k2000, nullptr},
     {"USER32.dll", "LoadImageW", W::k2000, "winuser", P::k2000, nullptr},
+    {"USER32.dll", "LoadStringA", W::k2000, "winuser", P::k2000, nullptr},
     {"USER32.dll", "LoadStringW", W::k2000, "winuser", P::k2000, nullptr},
     {"USER32.dll", "MapWindowPoints", W::k2000, "winuser", P::k2000, nullptr},
     {"USER32.dll", "MessageBoxW", W::k2000, "winuser", P::k2000, nullptr},
@@ -253,6 +254,7 @@ constexpr KnownImport kKnownImports[] = {
 
     // setupapi.dll. Linked with -lsetupapi the configuration manager's functions are imported
     // from it as well; -lcfgmgr32 would name CFGMGR32.dll, which this list does not know.
+    {"SETUPAPI.dll", "CM_Get_DevNode_Registry_PropertyW", W::k2000, "cfgmgr32", P::k2000, nullptr},
     {"SETUPAPI.dll", "CM_Get_Device_IDW", W::k2000, "cfgmgr32", P::k2000, nullptr},
     {"SETUPAPI.dll", "CM_Get_Device_ID_ListW", W::k2000, "cfgmgr32", P::k2000, nullptr},
     {"SETUPAPI.dll", "CM_Get_Device_ID_List_SizeW", W::k2000, "cfgmgr32", P::k2000, nullptr},
@@ -341,6 +343,7 @@ constexpr KnownImport kKnownImports[] = {
     {"msvcrt.dll", "wcslen", W::k2000, nullptr, P::kNothing, kCrt},
     {"msvcrt.dll", "wcsncpy", W::k2000, nullptr, P::kNothing, kCrt},
     {"msvcrt.dll", "wcsrchr", W::k2000, nullptr, P::kNothing, kCrt},
+    {"msvcrt.dll", "wcsstr", W::k2000, nullptr, P::kNothing, kCrt},
     {"msvcrt.dll", "wcstoul", W::k2000, nullptr, P::kNothing, kCrt},
 };
 
