@@ -17,6 +17,8 @@ packages=(
     g++-mingw-w64-i686 g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
     # running it: Wine with 32-bit support; an X server for screenshots
     wine wine32:i386 xvfb
+    # widl's oaidl.idl and friends, for the shell extension's type library
+    libwine-dev:i386
     # tests in other UI languages: the locale sources the build generates from
     locales
 )
