@@ -22,3 +22,13 @@ add_custom_target(wine_server COMMAND ${wine_start} DEPENDS ${WINE_PREFIX}/syste
 # starting, which Wine needs (tools/wine/thread_start_guard.cpp).
 target_sources(gtest INTERFACE ${PROJECT_SOURCE_DIR}/tools/wine/thread_start_guard.cpp)
 target_link_libraries(gtest INTERFACE win32util)
+
+# A test program whose runs leave the prefix changed for others (a run in
+# another UI language rewrites the user's locale settings) runs in a prefix of
+# its own, made on first use and thrown away with the build tree.
+function(cardwell_own_wine_prefix target name)
+    set_property(TARGET ${target}
+        PROPERTY CROSSCOMPILING_EMULATOR ${WINE_RUN} --prefix ${CMAKE_BINARY_DIR}/wine/${name})
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/ui_locales.cmake)

@@ -18,6 +18,7 @@
 #include "pictures.h"
 #include "product_version.h"
 #include "resource.h"
+#include "resource_file.h"
 #include "test_files.h"
 #include "version_info.h"
 
@@ -32,25 +33,8 @@ std::string ProgramPath() {
     return OwnFolder() + "Cardwell.exe";
 }
 
-// The program's resources, read once.
-const std::vector<PeResource>& Resources() {
-    static const std::vector<PeResource> resources = [] {
-        std::vector<PeResource> read;
-        std::string error;
-        if (!ReadResources(ReadWhole(ProgramPath()), read, error))
-            ADD_FAILURE() << ProgramPath() << ": " << error;
-        return read;
-    }();
-    return resources;
-}
-
 std::vector<std::uint8_t> Data(std::uint32_t type, std::uint32_t name, std::uint16_t language) {
-    const PeResource* resource = FindPeResource(Resources(), type, name, language);
-    if (!resource) {
-        ADD_FAILURE() << "no resource of type " << type << ", name " << name << ", language " << language;
-        return {};
-    }
-    return resource->data;
+    return ResourceData(ProgramPath(), type, name, language);
 }
 
 // A control or a dialog header as one line, so that a mismatch shows whole.

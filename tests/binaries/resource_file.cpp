@@ -1,0 +1,30 @@
+#include "resource_file.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "test_files.h"
+
+const std::vector<PeResource>& ResourcesOf(const std::string& path) {
+    static std::map<std::string, std::vector<PeResource>> read;
+    const auto known = read.find(path);
+    if (known != read.end())
+        return known->second;
+    std::vector<PeResource>& resources = read[path];
+    std::string error;
+    if (!ReadResources(ReadWhole(path), resources, error))
+        ADD_FAILURE() << path << ": " << error;
+    return resources;
+}
+
+std::vector<std::uint8_t> ResourceData(const std::string& path, std::uint32_t type, std::uint32_t name,
+                                       std::uint16_t language) {
+    const PeResource* resource = FindPeResource(ResourcesOf(path), type, name, language);
+    if (!resource) {
+        ADD_FAILURE() << path << ": no resource of type " << type << ", name " << name << ", language "
+                      << language;
+        return {};
+    }
+    return resource->data;
+}
