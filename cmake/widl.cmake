@@ -1,21 +1,39 @@
-# widl compiles interface definitions into a C/C++ header and a type library.
-# Its system IDL files (oaidl.idl, ocidl.idl) come with Wine's development
-# package, stdole2.tlb with Wine itself (tools/setup.sh installs both).
+# widl compiles interface definitions into a C/C++ header, the GUIDs'
+# definitions and a type library. Its system IDL files (oaidl.idl, ocidl.idl)
+# come with Wine's development package, stdole2.tlb with Wine itself
+# (tools/setup.sh installs both).
+include_guard(GLOBAL)
 find_program(WIDL ${MINGW_TRIPLE}-widl REQUIRED)
 set(WIDL_IDL_DIR /usr/include/wine/wine/windows CACHE PATH "System IDL files that widl imports")
 set(WIDL_TLB_DIR /usr/lib/i386-linux-gnu/wine/i386-windows CACHE PATH "Where widl finds stdole2.tlb")
 
-# cardwell_widl(<idl> <name>): <name>.h and <name>.tlb in the current binary folder,
-# returned as <name>_HEADER and <name>_TLB.
+# cardwell_widl(<idl> <name> [CODEPAGE <cp>]): <name>.h, <name>_i.c (the GUIDs,
+# compiled as C++) and <name>.tlb in the current binary folder, returned as
+# <name>_HEADER, <name>_GUIDS and <name>_TLB. A compiled type library keeps its
+# strings in the code page of the system that reads it, so with CODEPAGE widl
+# reads a copy of the (UTF-8) IDL converted to that code page.
 function(cardwell_widl idl name)
-    set(out ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "CODEPAGE" "")
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name}_widl)
+    set(out ${folder}/${name})
+    set(source ${idl})
+    set(convert)
+    if(arg_CODEPAGE)
+        set(source ${out}.idl)
+        set(convert COMMAND iconv -f UTF-8 -t ${arg_CODEPAGE} -o ${source} ${idl})
+    endif()
     add_custom_command(
-        OUTPUT ${out}.h ${out}.tlb
-        COMMAND ${WIDL} --win32 -I ${WIDL_IDL_DIR} -h -o ${out}.h ${idl}
-        COMMAND ${WIDL} --win32 -I ${WIDL_IDL_DIR} -L ${WIDL_TLB_DIR} -t -o ${out}.tlb ${idl}
+        OUTPUT ${out}.h ${out}_i.c ${out}.tlb
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        ${convert}
+        COMMAND ${WIDL} --win32 -I ${WIDL_IDL_DIR} -L ${WIDL_TLB_DIR}
+                -h -H ${out}.h -u -U ${out}_i.c -t -T ${out}.tlb ${source}
         DEPENDS ${idl}
         COMMENT "Compiling ${name} with widl"
         VERBATIM)
+    set_source_files_properties(${out}_i.c PROPERTIES LANGUAGE CXX GENERATED ON)
     set(${name}_HEADER ${out}.h PARENT_SCOPE)
+    set(${name}_GUIDS ${out}_i.c PARENT_SCOPE)
     set(${name}_TLB ${out}.tlb PARENT_SCOPE)
+    set(${name}_DIR ${folder} PARENT_SCOPE)
 endfunction()
