@@ -4,19 +4,6 @@
 
 namespace SdManager {
 
-namespace {
-
-// Leaves room for two terminators at the end of a list of chars characters,
-// which a stored list that lacks its own would not otherwise have.
-ULONG ListReadChars(std::size_t chars) { return static_cast<ULONG>(chars - 2); }
-
-void CloseList(wchar_t* list, std::size_t chars) {
-    list[chars - 2] = L'\0';
-    list[chars - 1] = L'\0';
-}
-
-} // namespace
-
 DeviceInterfaceSet::DeviceInterfaceSet(const GUID& interfaceClass)
     : m_class(interfaceClass),
       m_set(::SetupDiGetClassDevsW(&m_class, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE)) {}
@@ -63,26 +50,25 @@ const wchar_t* InterfaceDetail::DevicePath() const {
     return reinterpret_cast<const SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(m_record.data())->DevicePath;
 }
 
-bool ReadCompatibleIds(DEVINST device, wchar_t (&list)[kCompatibleIdChars]) {
-    ULONG bytes = ListReadChars(kCompatibleIdChars) * sizeof(wchar_t);
-    const CONFIGRET read = ::CM_Get_DevNode_Registry_PropertyW(device, CM_DRP_COMPATIBLEIDS, nullptr, list, &bytes, 0);
-    CloseList(list, kCompatibleIdChars);
+bool ReadCompatibleIds(DEVINST device, DeviceText& list) {
+    list.Clear();
+    ULONG bytes = static_cast<ULONG>(list.Chars() * sizeof(wchar_t));
+    const CONFIGRET read =
+        ::CM_Get_DevNode_Registry_PropertyW(device, CM_DRP_COMPATIBLEIDS, nullptr, list.Data(), &bytes, 0);
     if (read != CR_SUCCESS)
-        list[0] = L'\0';
+        list.Clear();
     return read == CR_SUCCESS;
 }
 
-bool ReadDeviceId(DEVINST device, wchar_t (&id)[kDeviceIdChars]) {
-    const CONFIGRET read = ::CM_Get_Device_IDW(device, id, kDeviceIdChars - 1, 0);
-    id[kDeviceIdChars - 1] = L'\0';
-    return read == CR_SUCCESS;
+bool ReadDeviceId(DEVINST device, DeviceText& id) {
+    id.Clear();
+    return ::CM_Get_Device_IDW(device, id.Data(), static_cast<ULONG>(id.Chars()), 0) == CR_SUCCESS;
 }
 
-bool ReadRemovalRelations(const wchar_t* deviceId, std::vector<wchar_t>& list) {
-    const CONFIGRET read = ::CM_Get_Device_ID_ListW(deviceId, list.data(), ListReadChars(list.size()),
-                                                    CM_GETIDLIST_FILTER_REMOVALRELATIONS);
-    CloseList(list.data(), list.size());
-    return read == CR_SUCCESS;
+bool ReadRemovalRelations(const wchar_t* deviceId, DeviceText& list) {
+    list.Clear();
+    return ::CM_Get_Device_ID_ListW(deviceId, list.Data(), static_cast<ULONG>(list.Chars()),
+                                    CM_GETIDLIST_FILTER_REMOVALRELATIONS) == CR_SUCCESS;
 }
 
 } // namespace SdManager

@@ -4,6 +4,7 @@
 #include <setupapi.h>
 #include <cfgmgr32.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -52,18 +53,39 @@ private:
 // query fails by design, with ERROR_INSUFFICIENT_BUFFER; any other error gives nothing.
 std::optional<DWORD> QueryDetailBytes(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data);
 
-// A device's compatible IDs, always closed by two terminators within
-// kCompatibleIdChars; false, and the list empty, when it cannot be read.
-constexpr std::size_t kCompatibleIdChars = 256;
-bool ReadCompatibleIds(DEVINST device, wchar_t (&list)[kCompatibleIdChars]);
+// A list or ID as the configuration manager writes it: the system may fill
+// all Chars() characters, and two terminators that it never writes follow
+// them, so that a stored list lacking its own still ends within the buffer.
+// Walks over it are bounded by Chars(); each read starts from a cleared buffer.
+class DeviceText {
+public:
+    explicit DeviceText(std::size_t chars) : m_chars(chars), m_text(chars + kGuardChars, L'\0') {}
 
-// A device's instance ID, terminated within kDeviceIdChars; false when it
-// cannot be read whole.
-constexpr std::size_t kDeviceIdChars = 200;
-bool ReadDeviceId(DEVINST device, wchar_t (&id)[kDeviceIdChars]);
+    wchar_t* Data() { return m_text.data(); }
+    const wchar_t* Data() const { return m_text.data(); }
+    std::size_t Chars() const { return m_chars; }
+    void Clear() { std::fill(m_text.begin(), m_text.end(), L'\0'); }
 
-// The instance IDs of the devices removed with the one of deviceId, closed by
-// two terminators within the list's size; false when they cannot be read.
-bool ReadRemovalRelations(const wchar_t* deviceId, std::vector<wchar_t>& list);
+private:
+    static constexpr std::size_t kGuardChars = 2;
+
+    std::size_t m_chars;
+    std::vector<wchar_t> m_text;
+};
+
+// The buffers of the device tree's texts, in characters.
+constexpr std::size_t kCompatibleIdChars = 256; // 512 bytes
+constexpr std::size_t kDeviceIdChars = 200;     // the system's longest device ID
+constexpr std::size_t kRemovalRelationChars = 10240;
+
+// A device's compatible IDs; false, and the list empty, when they cannot be read.
+bool ReadCompatibleIds(DEVINST device, DeviceText& list);
+
+// A device's instance ID; false when it cannot be read.
+bool ReadDeviceId(DEVINST device, DeviceText& id);
+
+// The instance IDs of the devices removed with the one of deviceId; false
+// when they cannot be read.
+bool ReadRemovalRelations(const wchar_t* deviceId, DeviceText& list);
 
 } // namespace SdManager

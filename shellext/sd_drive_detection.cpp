@@ -23,7 +23,6 @@ constexpr GUID kDiskInterface = {0x53F56307, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 
 constexpr GUID kCdromInterface = {0x53F56308, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
 
 constexpr std::size_t kVolumeIdChars = 1024;
-constexpr std::size_t kRemovalRelationChars = 10240;
 // A larger detail record is no disk's.
 constexpr DWORD kMaxDiskDetailBytes = 1024;
 
@@ -51,9 +50,6 @@ bool IsVolumeParentSDDisk(const wchar_t* root, wchar_t (&volumeId)[kVolumeIdChar
     const DeviceInterfaceSet volumes(kVolumeInterface);
     if (!volumes.IsValid())
         return false;
-    wchar_t rootVolume[kShellPathChars] = {};
-    if (!::GetVolumeNameForVolumeMountPointW(root, rootVolume, kShellPathChars))
-        return false;
     SP_DEVICE_INTERFACE_DATA data;
     for (DWORD index = 0; volumes.Interface(index, data); ++index) {
         const std::optional<DWORD> detailBytes = QueryDetailBytes(volumes, data);
@@ -64,16 +60,18 @@ bool IsVolumeParentSDDisk(const wchar_t* root, wchar_t (&volumeId)[kVolumeIdChar
             return false;
         const std::wstring mountPoint = std::wstring(detail->DevicePath()) + L'\\';
         wchar_t volume[kShellPathChars] = {};
-        if (!::GetVolumeNameForVolumeMountPointW(mountPoint.c_str(), volume, kShellPathChars))
+        wchar_t rootVolume[kShellPathChars] = {};
+        if (!::GetVolumeNameForVolumeMountPointW(mountPoint.c_str(), volume, kShellPathChars) ||
+            !::GetVolumeNameForVolumeMountPointW(root, rootVolume, kShellPathChars))
             return false;
         if (std::wcscmp(volume, rootVolume) != 0)
             continue;
 
         DEVINST parent = 0;
-        wchar_t compatibleIds[kCompatibleIdChars] = {};
+        DeviceText compatibleIds(kCompatibleIdChars);
         if (::CM_Get_Parent(&parent, detail->Device(), 0) == CR_SUCCESS)
             ReadCompatibleIds(parent, compatibleIds);
-        if (HasSdCompatibleId(compatibleIds, kCompatibleIdChars))
+        if (HasSdCompatibleId(compatibleIds.Data(), compatibleIds.Chars()))
             return true;
         SP_DEVINFO_DATA device = detail->DeviceData();
         if (!::SetupDiGetDeviceInstanceIdW(volumes.Get(), &device, volumeId, kVolumeIdChars, nullptr))
@@ -89,7 +87,9 @@ bool IsVolumeRemovedWithSDDisk(const wchar_t* volumeId) {
     const DeviceInterfaceSet disks(kDiskInterface);
     if (!disks.IsValid())
         return false;
-    std::vector<wchar_t> relations(kRemovalRelationChars);
+    DeviceText compatibleIds(kCompatibleIdChars);
+    DeviceText diskId(kDeviceIdChars);
+    DeviceText relations(kRemovalRelationChars);
     SP_DEVICE_INTERFACE_DATA data;
     for (DWORD index = 0; disks.Interface(index, data); ++index) {
         const std::optional<DWORD> detailBytes = QueryDetailBytes(disks, data);
@@ -98,15 +98,13 @@ bool IsVolumeRemovedWithSDDisk(const wchar_t* volumeId) {
         const std::optional<InterfaceDetail> detail = InterfaceDetail::Read(disks, data, *detailBytes);
         if (!detail)
             return false;
-        wchar_t compatibleIds[kCompatibleIdChars];
         if (!ReadCompatibleIds(detail->Device(), compatibleIds))
             return false;
-        if (!HasSdCompatibleId(compatibleIds, kCompatibleIdChars))
+        if (!HasSdCompatibleId(compatibleIds.Data(), compatibleIds.Chars()))
             continue;
-        wchar_t diskId[kDeviceIdChars];
-        if (!ReadDeviceId(detail->Device(), diskId) || !ReadRemovalRelations(diskId, relations))
+        if (!ReadDeviceId(detail->Device(), diskId) || !ReadRemovalRelations(diskId.Data(), relations))
             continue;
-        if (IsInMultiSz(relations.data(), volumeId, relations.size()))
+        if (IsInMultiSz(relations.Data(), volumeId, relations.Chars()))
             return true;
     }
     return false;
@@ -136,10 +134,10 @@ std::wstring GetDiskDeviceId(const wchar_t* root) {
     if (number == -1)
         return std::wstring();
     const DEVINST disk = FindDiskDevInst(number, DRIVE_REMOVABLE);
-    wchar_t id[kDeviceIdChars];
+    DeviceText id(kDeviceIdChars);
     if (disk == 0 || !ReadDeviceId(disk, id))
         return std::wstring();
-    return id;
+    return id.Data();
 }
 
 LONG GetDeviceNumber(const wchar_t* driveName) {

@@ -2,7 +2,20 @@
 
 #include <cctype>
 
-ScenarioLine::ScenarioLine(const std::string& text) : m_text(text.substr(0, text.find('#'))) {
+namespace {
+
+// Where the comment starts: a '#' that begins a word. Within a word it is
+// text, as in the device IDs that stand "#" for "\\".
+std::size_t CommentStart(const std::string& text) {
+    for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1))
+        if (at == 0 || std::isspace(static_cast<unsigned char>(text[at - 1])))
+            return at;
+    return std::string::npos;
+}
+
+} // namespace
+
+ScenarioLine::ScenarioLine(const std::string& text) : m_text(text.substr(0, CommentStart(text))) {
     std::size_t at = 0;
     while (true) {
         while (at < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[at])))

@@ -4,7 +4,7 @@
 
 #include "scenario.h"
 
-// Reads a scenario: one statement a line, '#' starts a comment, numbers in
+// Reads a scenario: one statement a line, a word that starts with '#' starts a comment, numbers in
 // decimal or 0x hex.
 //   system nt|9x|win32s MAJOR MINOR BUILD
 //   disk N sectors COUNT | disk N file PATH | disk N write-protected | disk N pull-after-writes WRITES

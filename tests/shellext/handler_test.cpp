@@ -15,8 +15,7 @@
 
 #include "cardshel.h"
 #include "cardshel_library.h"
-#include "com_ptr.h"
-#include "drop_data_object.h"
+#include "handler_client.h"
 #include "import_patch.h"
 #include "program_run.h"
 
@@ -80,61 +79,22 @@ protected:
                                              reinterpret_cast<void*>(&AnswerModuleFileName)},
                                         });
         ASSERT_EQ(3u, patch->PatchedSlots());
-        ComPtr<IClassFactory> factory;
-        ASSERT_EQ(S_OK, library.GetClassObject(CLSID_CARDVERB, IID_IClassFactory,
-                                               reinterpret_cast<void**>(factory.Receive())));
-        ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(init.Receive())));
-        ASSERT_EQ(S_OK, init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(menu.Receive())));
+        handler.emplace(library);
+        ASSERT_TRUE(handler->IsValid());
     }
 
     HRESULT Select(std::vector<std::wstring> paths, bool offersDrop = true) {
-        ComPtr<IDataObject> data;
-        *data.Receive() = DropDataObject::Create(std::move(paths), offersDrop);
-        return init->Initialize(nullptr, data.Get(), nullptr);
+        return handler->Select(std::move(paths), offersDrop);
     }
-
-    HRESULT InvokeItem(const char* verb = nullptr) {
-        CMINVOKECOMMANDINFO invocation = {};
-        invocation.cbSize = sizeof invocation;
-        invocation.hwnd = reinterpret_cast<HWND>(0x1234);
-        invocation.lpVerb = verb ? verb : MAKEINTRESOURCEA(0);
-        invocation.nShow = SW_SHOWNORMAL;
-        return menu->InvokeCommand(&invocation);
-    }
+    HRESULT InvokeItem(const char* verb = nullptr) { return handler->Invoke(verb); }
 
     CardshelLibrary library;
     std::optional<ImportPatch> patch;
-    ComPtr<IShellExtInit> init;
-    ComPtr<IContextMenu> menu;
-};
-
-// A real popup menu with two items of other handlers.
-class PopupMenu {
-public:
-    PopupMenu() : m_menu(::CreatePopupMenu()) {
-        ::AppendMenuW(m_menu, MF_STRING, 30, L"Open");
-        ::AppendMenuW(m_menu, MF_STRING, 31, L"Eject");
-    }
-    ~PopupMenu() { ::DestroyMenu(m_menu); }
-    HMENU Get() const { return m_menu; }
-
-    // Each item's id and text, in order.
-    std::vector<std::wstring> Items() const {
-        std::vector<std::wstring> items;
-        for (int i = 0; i < ::GetMenuItemCount(m_menu); ++i) {
-            wchar_t text[64] = {};
-            ::GetMenuStringW(m_menu, i, text, 64, MF_BYPOSITION);
-            items.push_back(std::to_wstring(::GetMenuItemID(m_menu, i)) + L" " + text);
-        }
-        return items;
-    }
-
-private:
-    HMENU m_menu;
+    std::optional<HandlerClient> handler;
 };
 
 TEST_F(Handler, InitializeNeedsDropData) {
-    EXPECT_EQ(E_INVALIDARG, init->Initialize(nullptr, nullptr, nullptr));
+    EXPECT_EQ(E_INVALIDARG, handler->SelectNothing());
     EXPECT_EQ(E_INVALIDARG, Select({L"E:\\"}, false));
     EXPECT_EQ(S_OK, Select({L"E:\\"}));
     EXPECT_EQ(S_OK, Select({L""}));
@@ -145,7 +105,7 @@ TEST_F(Handler, TheFirstSelectedDriveIsFormatted) {
     EXPECT_EQ(S_OK, InvokeItem());
     ASSERT_EQ(1u, g_started.size());
     const Started& started = g_started[0];
-    EXPECT_EQ(reinterpret_cast<HWND>(0x1234), started.owner);
+    EXPECT_EQ(HandlerClient::Owner(), started.owner);
     EXPECT_TRUE(started.defaultVerb);
     EXPECT_EQ(OwnFolder() + L"CARDWELL.EXE", started.file);
     EXPECT_EQ(L"e:", started.parameters);
@@ -205,7 +165,7 @@ TEST_F(Handler, MenusOfOtherItemsAreLeftAloneBeforeAnyDetection) {
         ASSERT_EQ(S_OK, Select({c.path})) << c.name;
         PopupMenu popup;
         const std::vector<std::wstring> before = popup.Items();
-        EXPECT_EQ(S_OK, menu->QueryContextMenu(popup.Get(), 0, 100, 200, c.flags)) << c.name;
+        EXPECT_EQ(S_OK, handler->Query(popup.Get(), c.flags)) << c.name;
         EXPECT_EQ(before, popup.Items()) << c.name;
         EXPECT_TRUE(g_driveTypeAsked.empty()) << c.name;
     }
@@ -218,7 +178,7 @@ TEST_F(Handler, ADriveRootOfAnyCaseIsAskedForItsType) {
         PopupMenu popup;
         const std::vector<std::wstring> before = popup.Items();
         // A fixed disk is no SD drive.
-        EXPECT_EQ(S_OK, menu->QueryContextMenu(popup.Get(), 0, 100, 200, CMF_NORMAL));
+        EXPECT_EQ(S_OK, handler->Query(popup.Get()));
         EXPECT_EQ(before, popup.Items());
         EXPECT_EQ(std::vector<std::wstring>{root}, g_driveTypeAsked);
     }
@@ -227,30 +187,30 @@ TEST_F(Handler, ADriveRootOfAnyCaseIsAskedForItsType) {
 TEST_F(Handler, HelpTextInBothCharacterSetsCutToTheBuffer) {
     char ansi[64];
     std::memset(ansi, 'x', sizeof ansi);
-    EXPECT_EQ(S_OK, menu->GetCommandString(0, GCS_HELPTEXTA, nullptr, ansi, sizeof ansi));
+    EXPECT_EQ(S_OK, handler->Menu()->GetCommandString(0, GCS_HELPTEXTA, nullptr, ansi, sizeof ansi));
     EXPECT_STREQ("Format SD Memory Card.", ansi);
     std::memset(ansi, 'x', sizeof ansi);
-    EXPECT_EQ(S_OK, menu->GetCommandString(0, GCS_HELPTEXTA, nullptr, ansi, 7));
+    EXPECT_EQ(S_OK, handler->Menu()->GetCommandString(0, GCS_HELPTEXTA, nullptr, ansi, 7));
     EXPECT_STREQ("Format", ansi);
     EXPECT_EQ('x', ansi[7]);
 
     wchar_t wide[64];
     std::wmemset(wide, L'x', 64);
-    EXPECT_EQ(S_OK, menu->GetCommandString(0, GCS_HELPTEXTW, nullptr, reinterpret_cast<char*>(wide), 64));
+    EXPECT_EQ(S_OK, handler->Menu()->GetCommandString(0, GCS_HELPTEXTW, nullptr, reinterpret_cast<char*>(wide), 64));
     EXPECT_STREQ(L"Format SD Memory Card.", wide);
     std::wmemset(wide, L'x', 64);
-    EXPECT_EQ(S_OK, menu->GetCommandString(0, GCS_HELPTEXTW, nullptr, reinterpret_cast<char*>(wide), 10));
+    EXPECT_EQ(S_OK, handler->Menu()->GetCommandString(0, GCS_HELPTEXTW, nullptr, reinterpret_cast<char*>(wide), 10));
     EXPECT_STREQ(L"Format SD", wide);
     EXPECT_EQ(L'x', wide[10]);
 
     // Verb names and a buffer of no size get nothing.
     for (UINT type : {UINT(GCS_VERBA), UINT(GCS_VERBW), UINT(GCS_VALIDATEA)}) {
         std::wmemset(wide, L'x', 64);
-        EXPECT_EQ(S_OK, menu->GetCommandString(0, type, nullptr, reinterpret_cast<char*>(wide), 64)) << type;
+        EXPECT_EQ(S_OK, handler->Menu()->GetCommandString(0, type, nullptr, reinterpret_cast<char*>(wide), 64)) << type;
         EXPECT_EQ(L'x', wide[0]) << type;
     }
     std::wmemset(wide, L'x', 64);
-    EXPECT_EQ(S_OK, menu->GetCommandString(0, GCS_HELPTEXTW, nullptr, reinterpret_cast<char*>(wide), 0));
+    EXPECT_EQ(S_OK, handler->Menu()->GetCommandString(0, GCS_HELPTEXTW, nullptr, reinterpret_cast<char*>(wide), 0));
     EXPECT_EQ(L'x', wide[0]);
     EXPECT_EQ(L'x', wide[1]);
 }

@@ -154,6 +154,9 @@ TEST_F(DeviceTreeTest, EachAttachmentShapesTheTree) {
         // The overrides, one at a time.
         {"drive E attach sd-slot\ndrive E disk-id USBSTOR\\DISK&PROD_sd/mmc\\1", DRIVE_REMOVABLE,
          L"USBSTOR\\DISK&PROD_sd/mmc\\1", Ids{L"SD\\CLASS_STORAGE"}, true, Ids{}},
+        // A '#' within a word is no comment.
+        {"drive E attach sd-slot\ndrive E disk-id USBSTOR\\DISK&PROD_SD#MMC\\1 # the reader", DRIVE_REMOVABLE,
+         L"USBSTOR\\DISK&PROD_SD#MMC\\1", Ids{L"SD\\CLASS_STORAGE"}, true, Ids{}},
         {"drive E attach usb-stick\ndrive E compatible-ids GenDisk SD\\CLASS_STORAGE usbstor\\sd", DRIVE_REMOVABLE,
          stickId, Ids{L"GenDisk", L"SD\\CLASS_STORAGE", L"usbstor\\sd"}, false, Ids{L"volume"}},
         {"drive E attach sd-slot\ndrive E compatible-ids", DRIVE_REMOVABLE, kSlotId, std::nullopt, true, Ids{}},
