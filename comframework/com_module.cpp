@@ -116,33 +116,24 @@ HRESULT ComModule::CachedFactory(ComClassEntry* entry, IUnknown** factory) noexc
     return result;
 }
 
-HRESULT ComModule::RegisterServer() noexcept {
-    return ComBarrier([this]() -> HRESULT {
-        for (ComClassEntry* entry = m_classes; entry && entry->clsid; ++entry) {
-            HRESULT result = entry->updateRegistry(true);
-            if (FAILED(result))
-                return result;
-        }
-        if (m_libid == nullptr)
-            return S_OK;
-        std::wstring path;
-        HRESULT result = GetModulePath(&path);
-        return FAILED(result) ? result : RegisterTypeLibrary(path);
-    });
-}
+HRESULT ComModule::RegisterServer() noexcept { return UpdateServer(true); }
 
-HRESULT ComModule::UnregisterServer() noexcept {
-    return ComBarrier([this]() -> HRESULT {
+HRESULT ComModule::UnregisterServer() noexcept { return UpdateServer(false); }
+
+HRESULT ComModule::UpdateServer(bool doRegister) noexcept {
+    return ComBarrier([this, doRegister]() -> HRESULT {
         for (ComClassEntry* entry = m_classes; entry && entry->clsid; ++entry) {
-            HRESULT result = entry->updateRegistry(false);
+            const HRESULT result = entry->updateRegistry(doRegister);
             if (FAILED(result))
                 return result;
         }
         if (m_libid == nullptr)
             return S_OK;
         std::wstring path;
-        HRESULT result = GetModulePath(&path);
-        return FAILED(result) ? result : UnregisterTypeLibrary(path);
+        const HRESULT result = GetModulePath(&path);
+        if (FAILED(result))
+            return result;
+        return doRegister ? RegisterTypeLibrary(path) : UnregisterTypeLibrary(path);
     });
 }
 

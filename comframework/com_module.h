@@ -95,6 +95,8 @@ public:
 private:
     struct TermFunc;
 
+    // Each class's registry update, then the type library's, stopping at the first failure.
+    HRESULT UpdateServer(bool doRegister) noexcept;
     HRESULT RegisterTypeLibrary(const std::wstring& path) const;
     HRESULT UnregisterTypeLibrary(const std::wstring& path) const;
     HRESULT CachedFactory(ComClassEntry* entry, IUnknown** factory) noexcept;

@@ -4,6 +4,20 @@
 
 namespace SdManager {
 
+namespace {
+
+// The size of an interface's detail record as the system reports it: the
+// query fails by design, with ERROR_INSUFFICIENT_BUFFER; any other error gives nothing.
+std::optional<DWORD> QueryDetailBytes(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data) {
+    DWORD bytes = 0;
+    if (::SetupDiGetDeviceInterfaceDetailW(set.Get(), &data, nullptr, 0, &bytes, nullptr) ||
+        ::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
 DeviceInterfaceSet::DeviceInterfaceSet(const GUID& interfaceClass)
     : m_class(interfaceClass),
       m_set(::SetupDiGetClassDevsW(&m_class, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE)) {}
@@ -19,13 +33,6 @@ bool DeviceInterfaceSet::Interface(DWORD index, SP_DEVICE_INTERFACE_DATA& data) 
     return ::SetupDiEnumDeviceInterfaces(m_set, nullptr, &m_class, index, &data) != FALSE;
 }
 
-std::optional<DWORD> QueryDetailBytes(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data) {
-    DWORD bytes = 0;
-    if (::SetupDiGetDeviceInterfaceDetailW(set.Get(), &data, nullptr, 0, &bytes, nullptr) ||
-        ::GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        return std::nullopt;
-    return bytes;
-}
 
 std::optional<InterfaceDetail> InterfaceDetail::Read(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data,
                                                      DWORD detailBytes) {
@@ -44,6 +51,14 @@ std::optional<InterfaceDetail> InterfaceDetail::Read(const DeviceInterfaceSet& s
     detail.m_record[detailBytes - 2] = 0;
     detail.m_record[detailBytes - 1] = 0;
     return detail;
+}
+
+std::optional<InterfaceDetail> InterfaceDetail::Query(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data,
+                                                      DWORD maxBytes) {
+    const std::optional<DWORD> detailBytes = QueryDetailBytes(set, data);
+    if (!detailBytes || *detailBytes > maxBytes)
+        return std::nullopt;
+    return Read(set, data, *detailBytes);
 }
 
 const wchar_t* InterfaceDetail::DevicePath() const {

@@ -33,9 +33,10 @@ private:
 // One interface's detail record (its device path) and its device.
 class InterfaceDetail {
 public:
-    // Reads the record of detailBytes bytes (as the size query gave it).
-    static std::optional<InterfaceDetail> Read(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data,
-                                               DWORD detailBytes);
+    // Asks the record's size, then reads it: none when either call fails or
+    // the record is larger than maxBytes.
+    static std::optional<InterfaceDetail> Query(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data,
+                                                DWORD maxBytes = MAXDWORD);
 
     const wchar_t* DevicePath() const;
     DEVINST Device() const { return m_device.DevInst; }
@@ -45,13 +46,13 @@ public:
 private:
     InterfaceDetail() = default;
 
+    // Reads the record of detailBytes bytes (as the size query gave it).
+    static std::optional<InterfaceDetail> Read(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data,
+                                               DWORD detailBytes);
+
     std::vector<std::uint8_t> m_record;
     SP_DEVINFO_DATA m_device = {};
 };
-
-// The size of an interface's detail record as the system reports it: the
-// query fails by design, with ERROR_INSUFFICIENT_BUFFER; any other error gives nothing.
-std::optional<DWORD> QueryDetailBytes(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data);
 
 // A list or ID as the configuration manager writes it: the system may fill
 // all Chars() characters, and two terminators that it never writes follow

@@ -52,10 +52,7 @@ bool IsVolumeParentSDDisk(const wchar_t* root, wchar_t (&volumeId)[kVolumeIdChar
         return false;
     SP_DEVICE_INTERFACE_DATA data;
     for (DWORD index = 0; volumes.Interface(index, data); ++index) {
-        const std::optional<DWORD> detailBytes = QueryDetailBytes(volumes, data);
-        if (!detailBytes)
-            return false;
-        const std::optional<InterfaceDetail> detail = InterfaceDetail::Read(volumes, data, *detailBytes);
+        const std::optional<InterfaceDetail> detail = InterfaceDetail::Query(volumes, data);
         if (!detail)
             return false;
         const std::wstring mountPoint = std::wstring(detail->DevicePath()) + L'\\';
@@ -92,10 +89,7 @@ bool IsVolumeRemovedWithSDDisk(const wchar_t* volumeId) {
     DeviceText relations(kRemovalRelationChars);
     SP_DEVICE_INTERFACE_DATA data;
     for (DWORD index = 0; disks.Interface(index, data); ++index) {
-        const std::optional<DWORD> detailBytes = QueryDetailBytes(disks, data);
-        if (!detailBytes)
-            return false;
-        const std::optional<InterfaceDetail> detail = InterfaceDetail::Read(disks, data, *detailBytes);
+        const std::optional<InterfaceDetail> detail = InterfaceDetail::Query(disks, data);
         if (!detail)
             return false;
         if (!ReadCompatibleIds(detail->Device(), compatibleIds))
@@ -166,10 +160,8 @@ DEVINST FindDiskDevInst(LONG deviceNumber, UINT driveType) {
         return 0;
     SP_DEVICE_INTERFACE_DATA data;
     for (DWORD index = 0; devices.Interface(index, data); ++index) {
-        const std::optional<DWORD> detailBytes = QueryDetailBytes(devices, data);
-        if (!detailBytes || *detailBytes == 0 || *detailBytes > kMaxDiskDetailBytes)
-            continue;
-        const std::optional<InterfaceDetail> detail = InterfaceDetail::Read(devices, data, *detailBytes);
+        // A record too small for a path (size 0 among them) is refused by the read.
+        const std::optional<InterfaceDetail> detail = InterfaceDetail::Query(devices, data, kMaxDiskDetailBytes);
         if (!detail)
             continue;
         const UniqueHandle device = OpenWithoutAccess(detail->DevicePath());

@@ -28,17 +28,24 @@ CONFIGRET ServeConfig(Body body) {
     });
 }
 
-CONFIGRET Parent(Machine& machine, PDEVINST parent, DEVINST devInst, ULONG flags) {
-    if (!parent)
-        return CR_INVALID_POINTER;
-    *parent = 0;
-    const DeviceNode* node = machine.Tree().Node(devInst);
+// What a call on one node checks after its pointers, in the system's order:
+// no flags, a node of the tree, then the scenario's failures for the request.
+CONFIGRET FindNode(Machine& machine, DEVINST devInst, ULONG flags, Request request, const DeviceNode*& node) {
+    node = machine.Tree().Node(devInst);
     if (flags != 0)
         return CR_INVALID_FLAG;
     if (!node)
         return CR_INVALID_DEVNODE;
-    if (machine.Faults().Fails(Request::kGetParent))
-        return CR_FAILURE;
+    return machine.Faults().Fails(request) ? CR_FAILURE : CR_SUCCESS;
+}
+
+CONFIGRET Parent(Machine& machine, PDEVINST parent, DEVINST devInst, ULONG flags) {
+    if (!parent)
+        return CR_INVALID_POINTER;
+    *parent = 0;
+    const DeviceNode* node = nullptr;
+    if (const CONFIGRET found = FindNode(machine, devInst, flags, Request::kGetParent, node); found != CR_SUCCESS)
+        return found;
     if (node->parent == 0)
         return CR_NO_SUCH_DEVNODE;
     *parent = node->parent;
@@ -49,13 +56,9 @@ CONFIGRET Property(Machine& machine, DEVINST devInst, ULONG property, PULONG typ
                    ULONG flags) {
     if (!length || (!buffer && *length != 0))
         return CR_INVALID_POINTER;
-    if (flags != 0)
-        return CR_INVALID_FLAG;
-    const DeviceNode* node = machine.Tree().Node(devInst);
-    if (!node)
-        return CR_INVALID_DEVNODE;
-    if (machine.Faults().Fails(Request::kDevNodeProperty))
-        return CR_FAILURE;
+    const DeviceNode* node = nullptr;
+    if (const CONFIGRET found = FindNode(machine, devInst, flags, Request::kDevNodeProperty, node); found != CR_SUCCESS)
+        return found;
     // The compatible IDs are the one property the tree holds.
     if (property != CM_DRP_COMPATIBLEIDS || !node->compatibleIds)
         return CR_NO_SUCH_VALUE;
@@ -73,13 +76,9 @@ CONFIGRET Property(Machine& machine, DEVINST devInst, ULONG property, PULONG typ
 CONFIGRET DeviceId(Machine& machine, DEVINST devInst, PWCHAR buffer, ULONG length, ULONG flags) {
     if (!buffer)
         return CR_INVALID_POINTER;
-    if (flags != 0)
-        return CR_INVALID_FLAG;
-    const DeviceNode* node = machine.Tree().Node(devInst);
-    if (!node)
-        return CR_INVALID_DEVNODE;
-    if (machine.Faults().Fails(Request::kGetDeviceId))
-        return CR_FAILURE;
+    const DeviceNode* node = nullptr;
+    if (const CONFIGRET found = FindNode(machine, devInst, flags, Request::kGetDeviceId, node); found != CR_SUCCESS)
+        return found;
     if (length <= node->id.size())
         return CR_BUFFER_SMALL;
     std::memcpy(buffer, node->id.c_str(), (node->id.size() + 1) * sizeof(wchar_t));
