@@ -201,6 +201,35 @@ TEST_F(Registration, ComCreatesTheRegisteredHandler) {
     EXPECT_EQ(1u, count);
 }
 
+// What the installer writes to attach the handler to drives, and what the
+// shell then does with it: every handler named below the drives' key is
+// created by its CLSID and initialised with the drive.
+TEST_F(Registration, TheShellFindsTheHandlerForDrivesThroughTheInstallersKey) {
+    const wchar_t kHandlers[] = L"Drive\\shellex\\ContextMenuHandlers";
+    const std::wstring ours = std::wstring(kHandlers) + L"\\CARDSHEL";
+    {
+        UniqueRegKey key;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_CLASSES_ROOT, ours.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                                   nullptr, key.Receive(), nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(key.Get(), nullptr, 0, REG_SZ,
+                                                  reinterpret_cast<const BYTE*>(kClsid.c_str()),
+                                                  static_cast<DWORD>((kClsid.size() + 1) * sizeof(wchar_t))));
+    }
+    wchar_t named[64] = {};
+    LONG bytes = sizeof named;
+    const LSTATUS read = ::RegQueryValueW(HKEY_CLASSES_ROOT, ours.c_str(), named, &bytes);
+    ::RegDeleteKeyW(HKEY_CLASSES_ROOT, ours.c_str());
+    ASSERT_EQ(ERROR_SUCCESS, read);
+
+    CLSID clsid = {};
+    ASSERT_EQ(S_OK, ::CLSIDFromString(named, &clsid));
+    ComPtr<IShellExtInit> init;
+    ASSERT_EQ(S_OK, ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit,
+                                       reinterpret_cast<void**>(init.Receive())));
+    ComPtr<IContextMenu> menu;
+    EXPECT_EQ(S_OK, init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(menu.Receive())));
+}
+
 // The library is registered for its locale, 0x0409, and IDispatch must find it there.
 TEST_F(Registration, DispatchTypeInfoComesFromTheRegisteredLibrary) {
     ComPtr<IDispatch> dispatch;
