@@ -44,7 +44,13 @@ std::map<int, std::string> ReadStringTable(const std::string& scriptPath, const 
         ids[(*it)[1].str()] = std::stoi((*it)[2].str());
 
     std::map<int, std::string> table;
-    const std::string script = ReadFile(scriptPath);
+    // The language's string table: the block after STRINGTABLE, between BEGIN and END.
+    const std::string file = ReadFile(scriptPath);
+    static const std::regex block(R"((?:^|\n)STRINGTABLE\s*\n\s*BEGIN\s*\n([\s\S]*?)\nEND\b)");
+    std::smatch found;
+    if (!std::regex_search(file, found, block))
+        throw std::runtime_error(scriptPath + " holds no string table");
+    const std::string script = found[1].str();
     static const std::regex entry(R"re((?:^|\n)\s*(\w+)\s*,?\s*"((?:[^"\\]|\\.|"")*)")re");
     for (std::sregex_iterator it(script.begin(), script.end(), entry), end; it != end; ++it) {
         const std::string name = (*it)[1].str();
