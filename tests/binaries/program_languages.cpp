@@ -1,5 +1,8 @@
 #include "program_languages.h"
 
+#include <cstdlib>
+#include <string>
+
 // The LANGIDs are the ones the loader files the resources under; the texts
 // are data the dialog shows as they are, blanks included.
 const std::vector<ProgramLanguage>& ProgramLanguages() {
@@ -81,4 +84,14 @@ const ProgramLanguage* FindProgramLanguage(std::uint16_t language) {
 
 bool HasEastAsianLayout(std::uint16_t language) {
     return language == 1041 || language == 1042 || language == 2052;
+}
+
+const ProgramLanguage* RunLanguage() {
+    const char* value = std::getenv("CARDWELL_UI_LANG");
+    const std::string locale = value ? value : "";
+    for (const ProgramLanguage& entry : ProgramLanguages()) {
+        if (locale == std::string(entry.locale) + ".UTF-8")
+            return &entry;
+    }
+    return nullptr;
 }

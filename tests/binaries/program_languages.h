@@ -37,3 +37,7 @@ const ProgramLanguage* FindProgramLanguage(std::uint16_t language);
 
 // Japanese, Korean and Chinese: a layout of their own and no About box.
 bool HasEastAsianLayout(std::uint16_t language);
+
+// The language of the run: the entry for the locale that CARDWELL_UI_LANG
+// names (ru_RU.UTF-8, say); null when it names none of the program's.
+const ProgramLanguage* RunLanguage();
