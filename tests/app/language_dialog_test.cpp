@@ -10,8 +10,8 @@
 
 #include "cardwell_fixture.h"
 #include "dialog_driver.h"
-#include "dialog_template.h"
 #include "machine_program.h"
+#include "mapped_template.h"
 #include "program_languages.h"
 #include "program_run.h"
 #include "program_strings.h"
@@ -25,50 +25,6 @@ constexpr LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 constexpr LANGID kFallback = kEnglish;
 // 65536 sectors of 512 bytes.
 constexpr double kSmallCardMegabytes = 32.0;
-
-// A template of the program's, built hidden in this process, which runs in
-// the same language and so with the same fonts: it maps dialog units to
-// pixels as the program's own dialog does.
-class MappedTemplate {
-public:
-    MappedTemplate(const ProgramStrings& program, UINT id, LANGID language)
-        : m_bytes(program.Resource(5 /* RT_DIALOG */, id, language)) {
-        if (m_bytes.empty())
-            return;
-        m_template = ParseDialogTemplate(m_bytes);
-        // The style is the first field of the plain layout and the fourth of the extended one.
-        const std::size_t style = m_template.extended ? 12 : 0;
-        m_bytes[style + 3] &= ~std::uint8_t(WS_VISIBLE >> 24);
-        m_window = ::CreateDialogIndirectParamW(program.Module(),
-                                                reinterpret_cast<const DLGTEMPLATE*>(m_bytes.data()), nullptr,
-                                                &Quiet, 0);
-    }
-    MappedTemplate(const MappedTemplate&) = delete;
-    MappedTemplate& operator=(const MappedTemplate&) = delete;
-    ~MappedTemplate() {
-        if (m_window)
-            ::DestroyWindow(m_window);
-    }
-
-    bool IsValid() const { return m_window != nullptr; }
-    const DialogTemplate& Template() const { return m_template; }
-
-    // As the dialog places a control: its position and its size mapped each
-    // on its own, so that the right edge may differ from the mapped x + cx.
-    RECT Map(int x, int y, int cx, int cy) const {
-        RECT place = {x, y, x, y}, size = {0, 0, cx, cy};
-        ::MapDialogRect(m_window, &place);
-        ::MapDialogRect(m_window, &size);
-        return {place.left, place.top, place.left + size.right, place.top + size.bottom};
-    }
-
-private:
-    static INT_PTR CALLBACK Quiet(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
-
-    std::vector<std::uint8_t> m_bytes;
-    DialogTemplate m_template;
-    HWND m_window = nullptr;
-};
 
 std::string Describe(const RECT& r) {
     char text[64];
