@@ -263,6 +263,9 @@ std::vector<ExpectedControl> EnglishLayout(const ProgramLanguage& language) {
     } else if (slovak) {
         c[kLabel].y = Exactly(44);
         c[kValue].y = Exactly(44);
+    } else {
+        // The English line, with the value moved right where the label needs more room.
+        c[kValue].x = From(144, 163);
     }
 
     // Radio texts that wrap.
@@ -277,6 +280,7 @@ std::vector<ExpectedControl> EnglishLayout(const ProgramLanguage& language) {
     }
     if (id == kEnglish) {
         // The model the others widen.
+        c[kValue].x = Exactly(144);
         c[kQuick].x = Exactly(50);
         c[kQuick].cx = Exactly(58);
         c[kFull].x = Exactly(120);
@@ -416,10 +420,12 @@ TEST_P(LanguageResources, AboutBoxInEighteenLanguages) {
     ASSERT_EQ(dialog.items.size(), 4u);
     std::string line = dialog.items[1].text.text;
     const std::string version = " " CARDWELL_VERSION_SHORT;
-    EXPECT_EQ(line.compare(0, product.size() + 1, product + " "), 0) << line;
+    // The product's name, whole or shortened to fit the line, then the version.
+    const std::string firstWord = product.substr(0, product.find(' '));
+    EXPECT_EQ(line.compare(0, firstWord.size(), firstWord), 0) << line;
     ASSERT_GT(line.size(), version.size());
     EXPECT_EQ(line.substr(line.size() - version.size()), version) << line;
-    EXPECT_GT(line.size(), product.size() + version.size() + 1) << "the local word for version";
+    EXPECT_GT(line.size(), firstWord.size() + version.size() + 1) << "the local word for version";
     DialogTemplate checked = dialog;
     checked.items[1].text.text.clear();
     ExpectControls(checked, expected);
