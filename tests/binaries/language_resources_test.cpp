@@ -330,7 +330,8 @@ std::vector<ExpectedControl> EastAsianLayout(const ProgramLanguage& language) {
     std::vector<ExpectedControl> controls;
     for (const Row& row : rows)
         controls.push_back(
-            {row.id, row.windowClass, row.text, row.style, row.exStyle, row.box[0], row.box[1], row.box[2], row.box[3]});
+            {row.id, row.windowClass, row.text, row.style, row.exStyle, row.box[0], row.box[1], row.box[2],
+             row.box[3]});
     return controls;
 }
 
@@ -406,8 +407,8 @@ TEST_P(LanguageResources, AboutBoxInEighteenLanguages) {
                                                         : 200;
     const Range lineX = model ? Exactly(48) : From(37, 50);
     const std::vector<ExpectedControl> expected = {
-        {kNoId, "static", "#128", kShown | SS_ICON, 0, Exactly(10), Exactly(10), Exactly(slovak || portuguese ? 21 : 20),
-         Exactly(slovak ? 18 : 20)},
+        {kNoId, "static", "#128", kShown | SS_ICON, 0, Exactly(10), Exactly(10),
+         Exactly(slovak || portuguese ? 21 : 20), Exactly(slovak ? 18 : 20)},
         // Its text is checked below: the product name and the version.
         {kNoId, "static", "", kShown | SS_NOPREFIX, 0, lineX,
          Exactly(model ? 12 : IsOneOf(id, {LANG_TURKISH}) ? 9 : 10), model ? Exactly(170) : From(1),
