@@ -124,8 +124,9 @@ TEST_P(LanguageResources, StringsHoldEveryIdTranslated) {
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(original.begin(), original.end(), '\n'));
         EXPECT_EQ(std::count(text.begin(), text.end(), '%'), entry.first == IDS_ERR_UNEXPECTED ? 1 : 0);
         // The product name may stay English; every message is translated.
-        if (language.language != kEnglish && entry.first != IDS_CAPTION && entry.first != IDS_ABOUTBOX)
+        if (language.language != kEnglish && entry.first != IDS_CAPTION && entry.first != IDS_ABOUTBOX) {
             EXPECT_NE(text, original) << "not translated";
+        }
     }
     EXPECT_NE(strings.at(IDS_ERR_UNEXPECTED).find("0x%08X"), std::string::npos);
 
@@ -466,8 +467,9 @@ TEST_P(LanguageResources, VersionBlockInEighteenLanguages) {
         EXPECT_FALSE(description.empty());
         EXPECT_NE(description, englishProduct) << "not translated";
         // The product is named as in the dialog's caption, or keeps its English name.
-        if (product != englishProduct)
+        if (product != englishProduct) {
             EXPECT_EQ(product, ProgramString(language.language, IDS_CAPTION));
+        }
     }
     const std::map<std::string, std::string> same = {
         {"CompanyName", language.language == kRussian ? "Корпорация ZEVORAN" : "ZEVORAN Corporation"},
