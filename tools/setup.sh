@@ -19,6 +19,8 @@ packages=(
     libwine-dev:i386
     # running it: Wine with 32-bit support; an X server for screenshots
     wine wine32:i386 xvfb
+    # screenshots in Japanese, Korean and Chinese: fonts with their glyphs
+    fonts-ipafont-gothic fonts-wqy-zenhei
     # tests in other UI languages: the locale sources the build generates from
     locales
 )

@@ -112,6 +112,17 @@ bool WaitUntilGone(HWND window, DWORD timeoutMs) {
     return WaitFor(timeoutMs, [&] { return !::IsWindow(window); });
 }
 
+std::vector<ShownControl> DialogControls(HWND dialog) {
+    std::vector<ShownControl> controls;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ShownControl control{child, ::GetDlgCtrlID(child), TextOf(child), {}};
+        ::GetWindowRect(child, &control.place);
+        ::MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&control.place), 2);
+        controls.push_back(control);
+    }
+    return controls;
+}
+
 std::wstring ControlText(HWND dialog, int id) {
     return TextOf(::GetDlgItem(dialog, id));
 }

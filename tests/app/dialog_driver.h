@@ -34,6 +34,16 @@ void Answer(const ShownBox& box, int buttonId);
 // Waits until a window has gone; false after the time limit.
 bool WaitUntilGone(HWND window, DWORD timeoutMs = 30000);
 
+// A dialog's controls in the order its template lists them (the tab order),
+// and where each lies in the dialog's client area, in pixels.
+struct ShownControl {
+    HWND window;
+    int id;
+    std::wstring text;
+    RECT place;
+};
+std::vector<ShownControl> DialogControls(HWND dialog);
+
 // The controls of a dialog, by id.
 std::wstring ControlText(HWND dialog, int id);
 bool IsControlEnabled(HWND dialog, int id);

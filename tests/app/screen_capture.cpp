@@ -1,5 +1,7 @@
 #include "screen_capture.h"
 
+#include "program_run.h"
+
 namespace {
 
 // The screen's device context, released with its object.
@@ -77,4 +79,27 @@ RgbImage CaptureWindow(HWND window) {
         image.pixels[i * 3 + 2] = bgra[i * 4 + 0];
     }
     return image;
+}
+
+RgbImage CaptureWhenDrawn(HWND window, const std::function<bool(const RgbImage&)>& drawn) {
+    RgbImage capture;
+    const DWORD start = ::GetTickCount();
+    do {
+        HandlePendingMessages();
+        capture = CaptureWindow(window);
+        if (capture.width > 0 && drawn(capture)) {
+            ::Sleep(500);
+            return CaptureWindow(window);
+        }
+        ::Sleep(50);
+    } while (::GetTickCount() - start < 10000);
+    return capture;
+}
+
+bool HasDetail(const RgbImage& image) {
+    for (std::size_t i = 3; i < image.pixels.size(); ++i) {
+        if (image.pixels[i] != image.pixels[i % 3])
+            return true;
+    }
+    return false;
 }

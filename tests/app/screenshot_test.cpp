@@ -105,22 +105,9 @@ protected:
         ASSERT_NE(m_dialog, nullptr);
     }
 
-    // Captures the window until the check passes (painting follows showing)
-    // or time runs out, then once more when the controls have drawn too;
-    // saves the last capture under the name.
+    // Captures the window once the check passes and saves it under the name.
     RgbImage CaptureWhen(HWND window, const wchar_t* name, const std::function<bool(const RgbImage&)>& check) {
-        RgbImage capture;
-        const DWORD start = ::GetTickCount();
-        do {
-            HandlePendingMessages();
-            capture = CaptureWindow(window);
-            if (capture.width > 0 && check(capture)) {
-                ::Sleep(500);
-                capture = CaptureWindow(window);
-                break;
-            }
-            ::Sleep(50);
-        } while (::GetTickCount() - start < 10000);
+        const RgbImage capture = CaptureWhenDrawn(window, check);
         EXPECT_TRUE(WritePng(m_folder + L"\\" + name, capture)) << "cannot save " << Narrow(name);
         return capture;
     }
@@ -182,12 +169,7 @@ TEST_F(ScreenshotTest, TheAboutBox) {
     const HWND about = WaitForDialog(m_program->ProcessId(), L"About ZEVORAN SD Memory Card Format");
     ASSERT_NE(about, nullptr);
     // The icon is drawn once the box has painted: the capture is then not all one colour.
-    const RgbImage capture = CaptureWhen(about, L"about.png", [](const RgbImage& image) {
-        for (std::size_t i = 3; i < image.pixels.size(); ++i)
-            if (image.pixels[i] != image.pixels[i % 3])
-                return true;
-        return false;
-    });
+    const RgbImage capture = CaptureWhen(about, L"about.png", HasDetail);
     EXPECT_GT(capture.width, 0);
     Click(about, IDOK);
     EXPECT_TRUE(WaitUntilGone(about));

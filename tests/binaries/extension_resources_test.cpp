@@ -42,17 +42,10 @@ std::vector<std::uint8_t> Data(std::uint32_t type, std::uint32_t name, std::uint
     return ResourceData(ExtensionPath(), type, name, language);
 }
 
-using Entries = std::set<std::pair<std::uint32_t, std::uint16_t>>; // name, language
+using Entries = ResourceEntries;
 
-// Every numbered name and language the DLL holds of a numbered resource type;
-// a named one shows as name 0, which no resource here has.
 Entries EntriesOf(std::uint32_t type) {
-    Entries entries;
-    for (const PeResource& resource : ResourcesOf(ExtensionPath())) {
-        if (resource.type.text.empty() && resource.type.number == type)
-            entries.emplace(resource.name.text.empty() ? resource.name.number : 0, resource.language);
-    }
-    return entries;
+    return ResourceEntriesOf(ExtensionPath(), type);
 }
 
 std::string WithoutAccessKey(std::string text) {

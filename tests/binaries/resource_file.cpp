@@ -28,3 +28,12 @@ std::vector<std::uint8_t> ResourceData(const std::string& path, std::uint32_t ty
     }
     return resource->data;
 }
+
+ResourceEntries ResourceEntriesOf(const std::string& path, std::uint32_t type) {
+    ResourceEntries entries;
+    for (const PeResource& resource : ResourcesOf(path)) {
+        if (resource.type.text.empty() && resource.type.number == type)
+            entries.emplace(resource.name.text.empty() ? resource.name.number : 0, resource.language);
+    }
+    return entries;
+}

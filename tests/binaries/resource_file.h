@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pe_resources.h"
@@ -14,3 +16,10 @@ const std::vector<PeResource>& ResourcesOf(const std::string& path);
 // asked, and is empty.
 std::vector<std::uint8_t> ResourceData(const std::string& path, std::uint32_t type, std::uint32_t name,
                                        std::uint16_t language);
+
+// Names and languages of the resources of a numbered type.
+using ResourceEntries = std::set<std::pair<std::uint32_t, std::uint16_t>>; // name, language
+
+// Every numbered name and language the binary holds of a numbered resource
+// type; a named one shows as name 0, which no resource here has.
+ResourceEntries ResourceEntriesOf(const std::string& path, std::uint32_t type);

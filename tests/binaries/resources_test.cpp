@@ -316,7 +316,7 @@ TEST(ProgramResources, ReadersRefuseDamagedInput) {
     ASSERT_GT(dialog.size(), 64u);
     ASSERT_GT(version.size(), 64u);
     std::vector<std::uint8_t> extended = dialog;
-    extended[0] = 1, extended[1] = 0, extended[2] = 0xFF, extended[3] = 0xFF;
+    extended[0] = 2, extended[1] = 0, extended[2] = 0xFF, extended[3] = 0xFF; // an extended layout of no known version
     EXPECT_THROW(ParseDialogTemplate(extended), std::runtime_error);
     EXPECT_THROW(ParseDialogTemplate(cut(dialog, dialog.size() - 8)), std::runtime_error);
     EXPECT_THROW(ParseVersionInfo(cut(version, version.size() - 8)), std::runtime_error);
