@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +18,7 @@
 #include "resource_file.h"
 #include "string_table.h"
 #include "test_files.h"
+#include "version_checks.h"
 #include "version_info.h"
 
 namespace {
@@ -121,12 +121,8 @@ TEST(ExtensionResources, VersionBlockInEveryLanguageButJapanese) {
         EXPECT_EQ(version.fileFlags, 0u);
 
         const std::uint16_t keyLanguage = VersionKeyLanguage(language);
-        EXPECT_EQ(version.translations, (std::vector<std::pair<std::uint16_t, std::uint16_t>>{{keyLanguage, 1200}}));
-        char key[9];
-        std::snprintf(key, sizeof key, "%04X04B0", unsigned(keyLanguage));
-        ASSERT_EQ(version.strings.size(), 1u);
-        ASSERT_EQ(version.strings.begin()->first, key);
-        std::map<std::string, std::string> strings = version.strings.begin()->second;
+        std::map<std::string, std::string> strings = StringsKeyedBy(version, keyLanguage);
+        ASSERT_FALSE(strings.empty());
 
         // What a language translates, checked apart; the rest is the same everywhere.
         const std::string description = strings["FileDescription"];

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "resource_file.h"
 #include "string_table.h"
 #include "test_files.h"
+#include "version_checks.h"
 #include "version_info.h"
 
 namespace {
@@ -449,12 +449,8 @@ TEST_P(LanguageResources, VersionBlockInEighteenLanguages) {
 
     // Hungarian keys its strings in its own language, every other one in US English.
     const std::uint16_t keyLanguage = language.language == kHungarian ? kHungarian : kEnglish;
-    EXPECT_EQ(version.translations, (std::vector<std::pair<std::uint16_t, std::uint16_t>>{{keyLanguage, 1200}}));
-    char key[9];
-    std::snprintf(key, sizeof key, "%04X04B0", unsigned(keyLanguage));
-    ASSERT_EQ(version.strings.size(), 1u);
-    ASSERT_EQ(version.strings.begin()->first, key);
-    std::map<std::string, std::string> strings = version.strings.begin()->second;
+    std::map<std::string, std::string> strings = StringsKeyedBy(version, keyLanguage);
+    ASSERT_FALSE(strings.empty());
 
     const std::string englishProduct = "ZEVORAN SD Memory Card Format";
     const std::string description = strings["FileDescription"], product = strings["ProductName"];
