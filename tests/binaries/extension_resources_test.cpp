@@ -106,19 +106,11 @@ TEST(ExtensionResources, VersionBlockInEveryLanguageButJapanese) {
     }
     EXPECT_EQ(EntriesOf(kVersionType), expected);
 
-    const std::uint32_t high = (CARDWELL_VERSION_MAJOR << 16) | CARDWELL_VERSION_MINOR;
-    const std::uint32_t low = (CARDWELL_VERSION_PATCH << 16) | CARDWELL_VERSION_BUILD;
     for (const auto& entry : expected) {
         const std::uint16_t language = entry.second;
         SCOPED_TRACE("language " + std::to_string(language));
         const VersionInfo version = ParseVersionInfo(Data(kVersionType, VS_VERSION_INFO, language));
-        EXPECT_EQ(version.fileVersionMS, high);
-        EXPECT_EQ(version.fileVersionLS, low);
-        EXPECT_EQ(version.productVersionMS, high);
-        EXPECT_EQ(version.productVersionLS, low);
-        EXPECT_EQ(version.fileOS, std::uint32_t(VOS__WINDOWS32));
-        EXPECT_EQ(version.fileType, std::uint32_t(VFT_DLL));
-        EXPECT_EQ(version.fileFlags, 0u);
+        ExpectFixedVersionPart(version, VFT_DLL);
 
         const std::uint16_t keyLanguage = VersionKeyLanguage(language);
         std::map<std::string, std::string> strings = StringsKeyedBy(version, keyLanguage);

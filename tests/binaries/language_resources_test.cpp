@@ -438,14 +438,7 @@ TEST_P(LanguageResources, VersionBlockInEighteenLanguages) {
     if (!HasAboutBox(language))
         return; // the list of version blocks leaves these out
     const VersionInfo version = ParseVersionInfo(Data(kVersionType, VS_VERSION_INFO, language.language));
-    const VersionInfo english = ParseVersionInfo(Data(kVersionType, VS_VERSION_INFO, kEnglish));
-    EXPECT_EQ(version.fileVersionMS, english.fileVersionMS);
-    EXPECT_EQ(version.fileVersionLS, english.fileVersionLS);
-    EXPECT_EQ(version.productVersionMS, english.productVersionMS);
-    EXPECT_EQ(version.productVersionLS, english.productVersionLS);
-    EXPECT_EQ(version.fileOS, std::uint32_t(VOS__WINDOWS32));
-    EXPECT_EQ(version.fileType, std::uint32_t(VFT_APP));
-    EXPECT_EQ(version.fileFlags, 0u);
+    ExpectFixedVersionPart(version, VFT_APP);
 
     // Hungarian keys its strings in its own language, every other one in US English.
     const std::uint16_t keyLanguage = language.language == kHungarian ? kHungarian : kEnglish;

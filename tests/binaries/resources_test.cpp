@@ -20,6 +20,7 @@
 #include "resource.h"
 #include "resource_file.h"
 #include "test_files.h"
+#include "version_checks.h"
 #include "version_info.h"
 
 namespace {
@@ -195,15 +196,7 @@ TEST(ProgramResources, BannerPiecesMeetWithoutSeams) {
 
 TEST(ProgramResources, VersionBlockInEnglish) {
     const VersionInfo version = ParseVersionInfo(Data(16 /* RT_VERSION */, VS_VERSION_INFO, kEnglish));
-    const std::uint32_t high = (CARDWELL_VERSION_MAJOR << 16) | CARDWELL_VERSION_MINOR;
-    const std::uint32_t low = (CARDWELL_VERSION_PATCH << 16) | CARDWELL_VERSION_BUILD;
-    EXPECT_EQ(version.fileVersionMS, high);
-    EXPECT_EQ(version.fileVersionLS, low);
-    EXPECT_EQ(version.productVersionMS, high);
-    EXPECT_EQ(version.productVersionLS, low);
-    EXPECT_EQ(version.fileOS, std::uint32_t(VOS__WINDOWS32));
-    EXPECT_EQ(version.fileType, std::uint32_t(VFT_APP));
-    EXPECT_EQ(version.fileFlags, 0u);
+    ExpectFixedVersionPart(version, VFT_APP);
 
     const std::map<std::string, std::string> strings = {
         {"CompanyName", "ZEVORAN Corporation"},

@@ -5,41 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "registry_walk.h"
 #include "unique_reg_key.h"
-
-namespace {
-
-void DumpKey(HKEY key, const std::wstring& path, std::vector<std::wstring>* lines) {
-    lines->push_back(path);
-    for (DWORD index = 0;; ++index) {
-        wchar_t name[16384];
-        DWORD nameLength = 16384;
-        BYTE data[4096];
-        DWORD dataSize = sizeof data;
-        DWORD type = 0;
-        if (::RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data, &dataSize) != ERROR_SUCCESS)
-            break;
-        std::wstring line = path + L": " + (nameLength == 0 ? L"@" : name) + L" = ";
-        if (type == REG_SZ)
-            line.append(reinterpret_cast<const wchar_t*>(data), dataSize / sizeof(wchar_t) - 1);
-        else if (type == REG_DWORD)
-            line += L"#" + std::to_wstring(*reinterpret_cast<const DWORD*>(data));
-        else
-            line += L"?type " + std::to_wstring(type);
-        lines->push_back(line);
-    }
-    for (DWORD index = 0;; ++index) {
-        wchar_t name[256];
-        DWORD nameLength = 256;
-        if (::RegEnumKeyExW(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        UniqueRegKey subkey;
-        if (::RegOpenKeyExW(key, name, 0, KEY_READ, subkey.Receive()) == ERROR_SUCCESS)
-            DumpKey(subkey.Get(), path == L"." ? name : path + L"\\" + name, lines);
-    }
-}
-
-} // namespace
 
 ScratchKey::ScratchKey(const std::wstring& name)
     : m_name(name), m_path(L"Software\\CardwellTests\\" + name) {
@@ -56,11 +23,22 @@ std::wstring ScratchKey::Script(const std::wstring& body) const {
 }
 
 std::wstring ScratchKey::Dump() const {
-    UniqueRegKey key;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
-        return std::wstring();
     std::vector<std::wstring> lines;
-    DumpKey(key.Get(), L".", &lines);
+    WalkRegistry(HKEY_CURRENT_USER, m_path, [&](const RegistryEntry& entry) {
+        const std::wstring key = entry.keyPath.empty() ? L"." : entry.keyPath;
+        if (!entry.isValue) {
+            lines.push_back(key);
+            return;
+        }
+        std::wstring line = key + L": " + (entry.name.empty() ? L"@" : entry.name) + L" = ";
+        if (entry.type == REG_SZ)
+            line += StringOf(entry);
+        else if (entry.type == REG_DWORD && entry.data.size() == sizeof(DWORD))
+            line += L"#" + std::to_wstring(*reinterpret_cast<const DWORD*>(entry.data.data()));
+        else
+            line += L"?type " + std::to_wstring(entry.type);
+        lines.push_back(line);
+    });
     std::sort(lines.begin(), lines.end());
     std::wstring dump;
     for (const std::wstring& line : lines)
