@@ -18,7 +18,13 @@ void SimDisk::Configure(const DiskSpec& spec) {
     m_bWriteProtected = spec.writeProtected;
     m_pullAfterWrites = spec.pullAfterWrites;
     m_bus = spec.bus;
+    m_answerHeaders = spec.answerHeaders;
     m_card.Configure(spec.card, m_reportedSectors);
+}
+
+const AnswerHeader* SimDisk::AnswerHeaderFor(std::uint8_t index) const {
+    const auto found = m_answerHeaders.find(index);
+    return found != m_answerHeaders.end() ? &found->second : nullptr;
 }
 
 std::shared_ptr<WriteHold> SimDisk::CatchWrite() {

@@ -107,6 +107,10 @@ TEST_F(HandlerOnMachine, DrivesOfferTheItemByTheirPlaceInTheDeviceTree) {
         {"reader whose ID has SD/MMC, CSD structure 3", "disk 1 csd structure 3\ndrive E attach card-reader\n",
          false},
         {"reader whose ID has SD/MMC, SEND_CSD refused", "disk 1 bus usb\ndrive E attach card-reader\n", false},
+        {"reader whose ID has SD/MMC, its driver's answer claiming more data and the other way",
+         "disk 1 sd-answer-header 9 data-size 4096\ndisk 1 sd-answer-header 9 direction write\n"
+         "drive E attach card-reader\n",
+         true},
         {"reader whose ID has SD#MMC",
          "drive E attach card-reader\ndrive E disk-id USBSTOR\\DISK&VEN_GENERIC&PROD_SD#MMC&REV_1.00\\1&0\n", true},
         {"reader whose ID has sd/mmc in lower case",
