@@ -256,6 +256,24 @@ TEST_F(MenuConfiguration, AValueLongerThanFourBytesCountsAsAbsent) {
         << "20 stays, 30 is deleted as the type's default says";
 }
 
+TEST_F(MenuConfiguration, WithoutACommandIdLeftTheMenuStaysAsItWas) {
+    Set(L"FormatMenuID0", 10);
+    ASSERT_EQ(S_OK, m_handler.Select({L"E:\\"}));
+    const struct {
+        UINT first, last;
+        HRESULT used;
+        std::vector<std::wstring> items;
+    } cases[] = {
+        {150, 150, 1, {ItemLine(150, kMenuText), OtherItem(20)}},
+        {151, 150, 0, {OtherItem(10), OtherItem(20)}},
+    };
+    for (const auto& c : cases) {
+        PopupMenu popup({10, 20});
+        EXPECT_EQ(c.used, m_handler.Query(popup.Get(), CMF_NORMAL, 0, c.first, c.last)) << c.first;
+        EXPECT_EQ(c.items, popup.Items()) << c.first;
+    }
+}
+
 TEST_F(MenuConfiguration, OnlyTheMenuOfAnSDDriveIsTouched) {
     Set(L"FormatMenuID0", 10);
     m_sim.Load(CardInE("drive E attach usb-stick\n"));
