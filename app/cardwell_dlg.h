@@ -72,7 +72,7 @@ private:
     int SelectedDrive() const;
 
     CButton m_btnStart, m_btnHelp, m_btnClose;
-    CProgressCtrl m_progress;
+    CProgressCtrl m_prgFormat;
     CStatic m_stcCapacity;
     CComboBox m_cmbDrive;
     CButton m_rdoQuick, m_rdoFull;
