@@ -52,7 +52,7 @@ void CCardwellDlg::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDOK, m_btnStart);
     DDX_Control(dx, IDHELP, m_btnHelp);
     DDX_Control(dx, IDCANCEL, m_btnClose);
-    DDX_Control(dx, IDC_PROGRESS, m_prgFormat);
+    DDX_Control(dx, IDC_PROGRESS, m_progress);
     DDX_Control(dx, IDC_CAPACITY, m_stcCapacity);
     DDX_Control(dx, IDC_DRIVE, m_cmbDrive);
     DDX_Control(dx, IDC_QUICK, m_rdoQuick);
@@ -133,7 +133,7 @@ void CCardwellDlg::SetFormatState(int state) {
         m_btnStart.EnableWindow(TRUE);
         m_btnClose.EnableWindow(TRUE);
         m_btnHelp.EnableWindow(TRUE);
-        m_prgFormat.SetPos(0);
+        m_progress.SetPos(0);
         m_bBusy = FALSE;
         break;
     default:

@@ -72,7 +72,7 @@ private:
     int SelectedDrive() const;
 
     CButton m_btnStart, m_btnHelp, m_btnClose;
-    CProgressCtrl m_prgFormat;
+    CProgressCtrl m_progress;
     CStatic m_stcCapacity;
     CComboBox m_cmbDrive;
     CButton m_rdoQuick, m_rdoFull;

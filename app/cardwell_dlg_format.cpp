@@ -106,7 +106,7 @@ DWORD WINAPI CCardwellDlg::FormatThreadProc(LPVOID parameter) {
 void CCardwellDlg::RunFormat() {
     try {
         const bool full = m_rdoFull.GetCheck() != 0;
-        ProgressBarSink progress(m_prgFormat.m_hWnd);
+        ProgressBarSink progress(m_progress.m_hWnd);
         FormatDrive(*m_pDrive, full, &progress);
         m_nFormatState = FS_SUCCEEDED;
     } catch (const ErrorObject& error) {
