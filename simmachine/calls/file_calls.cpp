@@ -11,7 +11,7 @@ DWORD OpenDevice(Machine& machine, const DevicePath& path, Request request, Devi
     case DevicePath::kVolume:
     case DevicePath::kVolumeName: {
         const wchar_t letter = path.kind == DevicePath::kVolume ? path.letter : machine.DriveOfVolume(path.guid);
-        const DriveSpec* drive = machine.Drive(letter);
+        const DriveDescription* drive = machine.Drive(letter);
         if (!drive)
             return ERROR_FILE_NOT_FOUND;
         device.kind = Target::kVolume;

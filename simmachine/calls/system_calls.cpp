@@ -102,7 +102,7 @@ UINT WINAPI SimGetDriveTypeW(LPCWSTR root) {
         return ::GetDriveTypeW(root);
     return WithMachine(UINT(DRIVE_UNKNOWN), [&](Machine& machine) {
         machine.Log().Add("GetDriveTypeW " + Narrow(root));
-        const DriveSpec* drive = machine.Drive(letter);
+        const DriveDescription* drive = machine.Drive(letter);
         return drive ? DriveTypeOf(*drive) : UINT(DRIVE_NO_ROOT_DIR);
     });
 }

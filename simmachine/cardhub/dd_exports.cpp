@@ -57,7 +57,7 @@ constexpr ErrorResult kTransferResults[] = {
 
 // The drive and disk a DD handle or drive number reaches.
 struct Card {
-    const DriveSpec* drive = nullptr;
+    const DriveDescription* drive = nullptr;
     SimDisk* disk = nullptr;
 };
 
