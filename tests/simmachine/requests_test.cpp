@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "le_bytes.h"
+#include "boot_sector.h"
 #include "sim_fixture.h"
 #include "vwin32.h"
 
@@ -177,28 +177,6 @@ TEST_F(RequestsTest, WriteProtectedAndPulledCards) {
     std::vector<std::uint8_t> kept(512);
     ASSERT_EQ(m_sim.ReadDisk(1, 1, 1, kept.data()), 0);
     EXPECT_EQ(kept, sector);
-}
-
-// A FAT boot sector that a FAT driver would mount, with its serial number.
-std::vector<std::uint8_t> BootSector(bool fat32, std::uint32_t serial) {
-    std::vector<std::uint8_t> s(512);
-    s[0] = 0xEB;
-    s[1] = 0x58;
-    s[2] = 0x90;
-    PutLE16(&s[0x0B], 512);
-    s[0x0D] = 8;
-    PutLE16(&s[0x0E], fat32 ? 32 : 1);
-    s[0x10] = 2;
-    if (!fat32) {
-        PutLE16(&s[0x11], 512);
-        PutLE16(&s[0x16], 32);
-    }
-    std::uint8_t* extended = &s[fat32 ? 0x40 : 0x24];
-    extended[2] = 0x29;
-    PutLE32(extended + 3, serial);
-    s[0x1FE] = 0x55;
-    s[0x1FF] = 0xAA;
-    return s;
 }
 
 TEST_F(RequestsTest, VolumeInformationFollowsTheBootSectorOnTheCard) {
