@@ -7,4 +7,4 @@
 // physical drive sits on, what its driver writes into its answers' headers,
 // or the registers and data of its card. False when the line is none of them
 // or does not read as one.
-bool ParseSdStatement(const ScenarioLine& line, DiskSpec& disk);
+bool ParseSdStatement(const ScenarioLine& line, DiskDescription& disk);
