@@ -1,5 +1,5 @@
-# Shipped binaries are marked with cardwell_ship(); the build lists their file
-# names in bin/shipped.txt, which the import check reads.
+# The shipped build marks its binaries with cardwell_ship() and lists their
+# file names in bin/shipped.txt, which the import check reads.
 function(cardwell_ship target)
     set_property(GLOBAL APPEND PROPERTY CARDWELL_SHIPPED_TARGETS ${target})
 endfunction()
