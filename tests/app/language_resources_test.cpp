@@ -37,8 +37,8 @@ constexpr std::uint32_t kShown = WS_CHILD | WS_VISIBLE;
 // The framework's own strings start here; the program's lie below.
 constexpr std::uint32_t kFrameworkStrings = 61440;
 
-std::string ProgramPath() {
-    return OwnFolder() + "Cardwell.exe";
+std::wstring ProgramPath() {
+    return OwnFolder() + L"Cardwell.exe";
 }
 
 std::vector<std::uint8_t> Data(std::uint32_t type, std::uint32_t name, std::uint16_t language) {

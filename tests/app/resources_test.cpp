@@ -22,6 +22,7 @@
 #include "test_files.h"
 #include "version_checks.h"
 #include "version_info.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ constexpr std::uint16_t kNeutral = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
 constexpr std::uint32_t kShown = WS_CHILD | WS_VISIBLE;
 constexpr std::uint16_t kNoId = 0xFFFF; // IDC_STATIC as a template stores it
 
-std::string ProgramPath() {
-    return OwnFolder() + "Cardwell.exe";
+std::wstring ProgramPath() {
+    return OwnFolder() + L"Cardwell.exe";
 }
 
 std::vector<std::uint8_t> Data(std::uint32_t type, std::uint32_t name, std::uint16_t language) {
@@ -257,7 +258,7 @@ INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) {
 TEST(ProgramResources, SystemLoadsBitmapsAndBuildsBothDialogs) {
     const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     ASSERT_TRUE(::InitCommonControlsEx(&controls));
-    const HMODULE program = ::LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const HMODULE program = ::LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr);
 
     for (const int id : {IDB_WORDMARK, IDB_BANNER_LEFT, IDB_BANNER_FILL, IDB_BANNER_RIGHT, IDB_BANNER_FILL6,

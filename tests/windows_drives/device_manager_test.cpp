@@ -1,4 +1,6 @@
 #include "device_fixture.h"
+#include "test_files.h"
+#include "text.h"
 
 namespace {
 
@@ -13,11 +15,7 @@ TEST_F(DeviceManagerTest, LoadsFromTheProgramsFolderAndInitialises) {
     const auto loads = Calls("LoadLibrary");
     ASSERT_EQ(loads.size(), 1u);
     // A full path beside the program: never a bare name the search path resolves.
-    wchar_t own[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
-    std::string folder(own, own + length);
-    folder.erase(folder.find_last_of('\\') + 1);
-    EXPECT_EQ(loads[0].rfind("LoadLibraryExW " + folder + "CARDHUB.DLL", 0), 0u) << loads[0];
+    EXPECT_EQ(loads[0].rfind("LoadLibraryExW " + Narrow(OwnFolder().c_str()) + "CARDHUB.DLL", 0), 0u) << loads[0];
 
     const std::vector<std::string> expected = {
         "GetProcAddress DDSysInit",     "GetProcAddress DDSysFini",     "GetProcAddress DDInit",

@@ -7,13 +7,14 @@
 
 #include "cdecl_call.h"
 #include "test_files.h"
+#include "text.h"
 
 CardLinkLibrary::CardLinkLibrary() {
     // By its full path: a bare name would let the search order pick another copy.
-    const std::string path = OwnFolder() + "CARDLINK.dll";
-    m_module.Reset(::LoadLibraryA(path.c_str()));
+    const std::wstring path = OwnFolder() + L"CARDLINK.dll";
+    m_module.Reset(::LoadLibraryW(path.c_str()));
     if (!m_module)
-        throw std::runtime_error(path + " does not load: error " + std::to_string(::GetLastError()));
+        throw std::runtime_error(Narrow(path.c_str()) + " does not load: error " + std::to_string(::GetLastError()));
 }
 
 std::int32_t CardLinkLibrary::Call(const char* name, const std::vector<std::uint32_t>& args) const {

@@ -22,7 +22,7 @@
 #include "image_files.h"
 #include "sector.h"
 #include "sdformat_runner.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ TEST_P(GoldenCliTest, SdformatWritesReferenceImage) {
     ASSERT_TRUE(expected) << "no readable reference " << GoldenPath(c);
     expected->resize(std::size_t(c.sectors) * kSectorBytes, 0);
 
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     const ProcessResult run =
         RunSdformat({"--sectors", std::to_string(c.sectors), "--protected",

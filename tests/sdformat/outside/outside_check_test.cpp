@@ -13,7 +13,7 @@
 #include "image_files.h"
 #include "sdformat_runner.h"
 #include "sector.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ const OutsideCase kCases[] = {
     {"Fat32Large", 15523840, 0, 32, false},
 };
 
-void ExpectFsckClean(const TempDir& dir, const std::string& image, const PartitionEntry& partition) {
+void ExpectFsckClean(const TempFolder& dir, const std::string& image, const PartitionEntry& partition) {
     // fsck.fat takes no offset, so it checks a copy of the partition alone.
     const std::string volume = dir.File("volume.img");
     CopyRangeSparse(image, partition.start * kSectorBytes, partition.sectors * kSectorBytes, volume);
@@ -66,7 +66,7 @@ void ExpectFsckClean(const TempDir& dir, const std::string& image, const Partiti
     EXPECT_EQ((fsck.out + fsck.err).find("arning"), std::string::npos) << fsck.out << fsck.err;
 }
 
-void ExpectMtoolsRoundTrip(const TempDir& dir, const std::string& image, const PartitionEntry& partition,
+void ExpectMtoolsRoundTrip(const TempFolder& dir, const std::string& image, const PartitionEntry& partition,
                            std::size_t fileBytes) {
     const std::string target = image + "@@" + std::to_string(partition.start * kSectorBytes);
     const std::string in = dir.File("in.bin");
@@ -90,7 +90,7 @@ protected:
 
 TEST_P(OutsideCheckTest, FsckAndMtoolsAcceptTheVolume) {
     const OutsideCase& c = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     std::vector<std::string> args{"--json", "--serial", "0x5D0C0FFE", "--sectors",
                                   std::to_string(c.sectors), "--protected",

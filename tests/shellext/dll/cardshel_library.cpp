@@ -1,6 +1,7 @@
 #include "cardshel_library.h"
 
 #include "program_run.h"
+#include "test_files.h"
 
 namespace {
 

@@ -52,8 +52,8 @@ TEST(ExtensionLanguage, LoaderPicksTheTextsOfThatLanguage) {
     ASSERT_NE(texts, nullptr);
 
     // Loaded as the shell loads it, and asked as the menu handler asks.
-    const std::string path = OwnFolder() + "CARDSHEL.dll";
-    const UniqueModule extension(::LoadLibraryA(path.c_str()));
+    const std::wstring path = OwnFolder() + L"CARDSHEL.dll";
+    const UniqueModule extension(::LoadLibraryW(path.c_str()));
     ASSERT_TRUE(extension) << path << ": error " << ::GetLastError();
     EXPECT_EQ(LoadText(extension.Get(), IDS_FORMAT_MENU_TEXT), texts->menuItem);
     EXPECT_EQ(LoadText(extension.Get(), IDS_FORMAT_HELP_TEXT), texts->helpText);

@@ -34,8 +34,8 @@ constexpr std::uint16_t kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMP
 constexpr const char* kEnglishProduct = "ZEVORAN SD Memory Card Format";
 constexpr const char* kEnglishDescription = "ZEVORAN SD Memory Card Format Shell Extension DLL";
 
-std::string ExtensionPath() {
-    return OwnFolder() + "CARDSHEL.dll";
+std::wstring ExtensionPath() {
+    return OwnFolder() + L"CARDSHEL.dll";
 }
 
 std::vector<std::uint8_t> Data(std::uint32_t type, std::uint32_t name, std::uint16_t language) {
@@ -166,12 +166,12 @@ TEST(ExtensionResources, OneEmptyManifestForEnglish) {
 // The system reads the block of the process's language, English here, as
 // Explorer shows it in the file's properties.
 TEST(ExtensionResources, SystemReadsTheVersionBlock) {
-    const std::string path = ExtensionPath();
+    const std::wstring path = ExtensionPath();
     DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
     ASSERT_NE(size, 0u) << "error " << ::GetLastError();
     std::vector<std::uint8_t> block(size);
-    ASSERT_TRUE(::GetFileVersionInfoA(path.c_str(), 0, size, block.data())) << "error " << ::GetLastError();
+    ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, size, block.data())) << "error " << ::GetLastError();
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;

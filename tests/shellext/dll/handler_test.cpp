@@ -18,6 +18,7 @@
 #include "handler_client.h"
 #include "import_patch.h"
 #include "program_run.h"
+#include "test_files.h"
 
 namespace {
 

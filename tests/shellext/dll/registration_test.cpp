@@ -14,6 +14,7 @@
 #include "com_ptr.h"
 #include "program_run.h"
 #include "registry_tree.h"
+#include "temp_folder.h"
 #include "unique_reg_key.h"
 
 namespace {
@@ -123,17 +124,14 @@ TEST_F(Registration, UnregisteringRemovesItsKeysAndLeavesTheClassesKey) {
 }
 
 TEST_F(Registration, AModulePathWithAnApostropheIsWrittenWhole) {
-    wchar_t temp[MAX_PATH];
-    ASSERT_NE(0u, ::GetTempPathW(MAX_PATH, temp));
-    const std::wstring folder = std::wstring(temp) + L"cardshel it's here";
+    const TempFolder temp;
+    const std::wstring folder = temp.File(L"cardshel it's here");
     const std::wstring copy = folder + L"\\CARDSHEL.dll";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
     ASSERT_TRUE(::CopyFileW(CardshelPath().c_str(), copy.c_str(), FALSE));
     EXPECT_EQ(0u, Register(copy));
     EXPECT_EQ(ExpectedEntries(copy), RegisteredEntries());
     EXPECT_EQ(0u, Unregister(copy));
-    ::DeleteFileW(copy.c_str());
-    ::RemoveDirectoryW(folder.c_str());
 }
 
 TEST_F(Registration, TheTypeLibraryReadsBack) {

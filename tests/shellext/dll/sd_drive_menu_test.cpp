@@ -12,6 +12,7 @@
 #include "handler_client.h"
 #include "program_run.h"
 #include "sim_client.h"
+#include "test_files.h"
 #include "text.h"
 #include "unique_reg_key.h"
 

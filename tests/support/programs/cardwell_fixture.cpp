@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "program_run.h"
+#include "test_files.h"
+#include "text.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -29,7 +32,7 @@ std::string CardwellTest::CardIn(char letter, int disk, const CardImage& image) 
 std::wstring CardwellTest::Scenario(const std::string& lines, const std::string& system) const {
     const std::string text = "system " + system + "\n" + lines + "log " + m_folder.FileText(kLogName) + "\n";
     const std::wstring path = m_folder.File(L"scenario.txt");
-    EXPECT_TRUE(WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+    EXPECT_TRUE(WriteWhole(path, std::vector<std::uint8_t>(text.begin(), text.end())));
     return path;
 }
 
@@ -42,7 +45,7 @@ bool CardwellTest::LogWritten() const {
 }
 
 std::vector<std::string> CardwellTest::LogLines() const {
-    const std::vector<std::uint8_t> bytes = ReadBytes(m_folder.File(kLogName));
+    const std::vector<std::uint8_t> bytes = ReadWhole(m_folder.File(kLogName));
     std::istringstream log(std::string(bytes.begin(), bytes.end()));
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)

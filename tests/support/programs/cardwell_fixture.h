@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,8 +20,6 @@ constexpr std::uint32_t kCard2GB = 3862528;
 // that holds the card images and the call log the stand-in leaves at exit.
 class CardwellTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
-
     // A card image in the folder, made anew.
     CardImage Card(const wchar_t* name, std::uint32_t sectors = kSmallCard);
     // The scenario lines that put the image in the drive as the disk.

@@ -12,16 +12,6 @@ void HandlePendingMessages() {
     }
 }
 
-std::wstring OwnFolder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return std::wstring();
-    std::wstring folder(path, length);
-    folder.erase(folder.find_last_of(L'\\') + 1);
-    return folder;
-}
-
 DWORD RunProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& scenario,
                  DWORD timeoutMs) {
     std::wstring commandLine = L"\"" + program + L"\"";

@@ -8,10 +8,6 @@
 // end in time (it is ended then).
 constexpr DWORD kProgramDidNotRun = 0xDEADC0DE;
 
-// This test program's folder, with a trailing backslash: the build puts
-// Cardwell.exe and the CARDHUB.DLL stand-in there too.
-std::wstring OwnFolder();
-
 // Handles the messages waiting for this thread, such as an activation that
 // another process asked for.
 void HandlePendingMessages();

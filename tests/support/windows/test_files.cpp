@@ -2,21 +2,16 @@
 
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
-
-std::string OwnPath() {
-    char path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::string(path, length);
+std::wstring OwnPath() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::wstring();
+    return std::wstring(path, length);
 }
 
-std::string OwnFolder() {
-    const std::string path = OwnPath();
-    return path.substr(0, path.find_last_of('\\') + 1);
-}
-
-std::vector<std::uint8_t> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+std::wstring OwnFolder() {
+    std::wstring folder = OwnPath();
+    folder.erase(folder.find_last_of(L'\\') + 1);
+    return folder;
 }
