@@ -54,10 +54,10 @@ ImageFile::ImageFile(const std::string& path, ImageAccess access) : m_path(path)
     case ImageAccess::kWriteOrCreate:
         // O_EXCL tells whether this object made the file, and so may remove it.
         m_file.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, kNewFileMode));
-        m_bCreated = m_file.IsValid();
-        if (!m_bCreated && errno != EEXIST)
+        m_created = m_file.IsValid();
+        if (!m_created && errno != EEXIST)
             throw ImageFileError(kLocImageCreate, errno);
-        if (!m_bCreated)
+        if (!m_created)
             m_file = OpenForWriting(path);
         break;
     case ImageAccess::kWrite:
@@ -75,7 +75,7 @@ ImageFile::ImageFile(const std::string& path, ImageAccess access) : m_path(path)
     if (::flock(m_file.Get(), LOCK_EX | LOCK_NB) != 0)
         throw errno == EWOULDBLOCK ? ImageFileError(kLocImageLocked, 0)
                                    : ImageFileError(kLocImageLock, errno);
-    m_bLocked = true;
+    m_locked = true;
     // A formatter that held the lock before may have removed the file it made.
     if (!PathNamesThisFile())
         throw ImageFileError(kLocImageReplaced, 0);

@@ -27,8 +27,8 @@ public:
 
     const std::string& Path() const { return m_path; }
     // True when this object made the file.
-    bool Created() const { return m_bCreated; }
-    bool IsLocked() const { return m_bLocked; }
+    bool Created() const { return m_created; }
+    bool IsLocked() const { return m_locked; }
 
     std::uint64_t Size() const;
     void Resize(std::uint64_t bytes);
@@ -47,6 +47,6 @@ private:
 
     std::string m_path;
     UniqueFd m_file;
-    bool m_bCreated = false;
-    bool m_bLocked = false;
+    bool m_created = false;
+    bool m_locked = false;
 };

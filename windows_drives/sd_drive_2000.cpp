@@ -56,22 +56,22 @@ SDDrive2000::SDDrive2000(SDDeviceManager* deviceManager, int driveNumber)
 
     // Handles opened below are closed by their owners if a later step throws.
     const wchar_t volumePath[] = {L'\\', L'\\', L'.', L'\\', DriveLetter(), L':', L'\0'};
-    m_volume.Reset(OpenDevice(volumePath));
-    if (!m_volume.IsValid())
+    m_hVolume.Reset(OpenDevice(volumePath));
+    if (!m_hVolume.IsValid())
         throw ErrorObject(kOriginCore, kLocOpenVolume, kErrOpenDevice);
 
     STORAGE_DEVICE_NUMBER number = {};
-    if (!Control(m_volume.Get(), IOCTL_STORAGE_GET_DEVICE_NUMBER, &number, sizeof number))
+    if (!Control(m_hVolume.Get(), IOCTL_STORAGE_GET_DEVICE_NUMBER, &number, sizeof number))
         throw ErrorObject(kOriginCore, kLocDeviceNumber, kErrDeviceControl);
     m_nPhysicalDrive = number.DeviceNumber;
 
-    m_physicalDrive.Reset(OpenDevice(L"\\\\.\\PhysicalDrive" + std::to_wstring(m_nPhysicalDrive)));
-    if (!m_physicalDrive.IsValid())
+    m_hPhysicalDrive.Reset(OpenDevice(L"\\\\.\\PhysicalDrive" + std::to_wstring(m_nPhysicalDrive)));
+    if (!m_hPhysicalDrive.IsValid())
         throw ErrorObject(kOriginCore, kLocOpenPhysicalDrive, kErrOpenDevice);
 
     // Room for the geometry and the disk size that follows it.
     std::uint8_t answer[40] = {};
-    if (!Control(m_physicalDrive.Get(), IOCTL_DISK_GET_DRIVE_GEOMETRY_EX, answer, sizeof answer))
+    if (!Control(m_hPhysicalDrive.Get(), IOCTL_DISK_GET_DRIVE_GEOMETRY_EX, answer, sizeof answer))
         throw ErrorObject(kOriginCore, kLocDriveGeometry, kErrDeviceControl);
     LARGE_INTEGER diskSize;
     std::memcpy(&diskSize, answer + offsetof(DISK_GEOMETRY_EX, DiskSize), sizeof diskSize);
@@ -90,14 +90,14 @@ SDDrive2000::SDDrive2000(SDDeviceManager* deviceManager, int driveNumber)
 }
 
 int SDDrive2000::IsNotReady() {
-    return m_physicalDrive.IsValid() && m_volume.IsValid() ? 0 : 1;
+    return m_hPhysicalDrive.IsValid() && m_hVolume.IsValid() ? 0 : 1;
 }
 
 int SDDrive2000::Lock() {
     if (m_bLocked)
         return 0;
     // A lock taken on the physical drive stays until Unlock or the handles close.
-    if (!Control(m_physicalDrive.Get(), FSCTL_LOCK_VOLUME) || !Control(m_volume.Get(), FSCTL_LOCK_VOLUME))
+    if (!Control(m_hPhysicalDrive.Get(), FSCTL_LOCK_VOLUME) || !Control(m_hVolume.Get(), FSCTL_LOCK_VOLUME))
         return 1;
     m_bLocked = 1;
     return 0;
@@ -108,10 +108,10 @@ void SDDrive2000::Unlock() {
         // The system re-reads the partition table (Windows 2000 cannot be
         // asked) and mounts the volume afresh from the new boot sector.
         if (!m_bWindows2000)
-            Control(m_physicalDrive.Get(), IOCTL_DISK_UPDATE_PROPERTIES);
-        Control(m_volume.Get(), FSCTL_DISMOUNT_VOLUME);
-        Control(m_volume.Get(), FSCTL_UNLOCK_VOLUME);
-        Control(m_physicalDrive.Get(), FSCTL_UNLOCK_VOLUME);
+            Control(m_hPhysicalDrive.Get(), IOCTL_DISK_UPDATE_PROPERTIES);
+        Control(m_hVolume.Get(), FSCTL_DISMOUNT_VOLUME);
+        Control(m_hVolume.Get(), FSCTL_UNLOCK_VOLUME);
+        Control(m_hPhysicalDrive.Get(), FSCTL_UNLOCK_VOLUME);
     }
     m_bLocked = 0;
 }
@@ -123,9 +123,9 @@ void SDDrive2000::ReadSectors(void* buffer, std::uint32_t firstSector, std::uint
     VirtualBuffer staging(size);
     if (!staging)
         throw ErrorObject(kOriginCore, kLocReadBuffer, kErrGeneral);
-    Seek(m_physicalDrive.Get(), std::uint64_t(firstSector) * m_cardInfo.bytesPerSector, kLocReadFile);
+    Seek(m_hPhysicalDrive.Get(), std::uint64_t(firstSector) * m_cardInfo.bytesPerSector, kLocReadFile);
     DWORD done = 0;
-    if (!::ReadFile(m_physicalDrive.Get(), staging.Get(), size, &done, nullptr) || done != size)
+    if (!::ReadFile(m_hPhysicalDrive.Get(), staging.Get(), size, &done, nullptr) || done != size)
         throw ErrorObject(kOriginCore, kLocReadFile, kErrGeneral);
     std::memcpy(buffer, staging.Get(), size);
 }
@@ -136,8 +136,8 @@ void SDDrive2000::WriteSectors(const void* buffer, std::uint32_t firstSector, st
     if (!staging)
         throw ErrorObject(kOriginCore, kLocWriteBuffer, kErrGeneral);
     std::memcpy(staging.Get(), buffer, size);
-    Seek(m_physicalDrive.Get(), std::uint64_t(firstSector) * m_cardInfo.bytesPerSector, kLocWriteFile);
+    Seek(m_hPhysicalDrive.Get(), std::uint64_t(firstSector) * m_cardInfo.bytesPerSector, kLocWriteFile);
     DWORD done = 0;
-    if (!::WriteFile(m_physicalDrive.Get(), staging.Get(), size, &done, nullptr) || done != size)
+    if (!::WriteFile(m_hPhysicalDrive.Get(), staging.Get(), size, &done, nullptr) || done != size)
         throw ErrorObject(kOriginCore, kLocWriteFile, kErrGeneral);
 }

@@ -18,8 +18,8 @@ public:
 
 private:
     // Declared before the volume, so that the volume is closed first.
-    UniqueHandle m_physicalDrive;
-    UniqueHandle m_volume;
+    UniqueHandle m_hPhysicalDrive;
+    UniqueHandle m_hVolume;
     DWORD m_nPhysicalDrive = 0;
     bool m_bWindows2000 = false;
 };

@@ -10,9 +10,9 @@ SDDrive98::SDDrive98(SDDeviceManager* deviceManager, int driveNumber)
     OpenCard();
     RequireGeometry();
 
-    m_vwin32.Reset(::CreateFileW(L"\\\\.\\vwin32", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    m_hVwin32.Reset(::CreateFileW(L"\\\\.\\vwin32", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, 0, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    if (!m_vwin32.IsValid())
+    if (!m_hVwin32.IsValid())
         throw ErrorObject(kOriginCore, kLocOpenVwin32, kErrOpenDevice);
 
     DriveMapInfo map = {};
@@ -35,7 +35,7 @@ bool SDDrive98::DosIoctl(DWORD function, DWORD ebx, DWORD edx) {
     registers.edx = edx;
     registers.flags = 1; // carry stays set unless the call succeeds
     DWORD returned = 0;
-    const BOOL ok = ::DeviceIoControl(m_vwin32.Get(), kVwin32DosIoctl, &registers, sizeof registers,
+    const BOOL ok = ::DeviceIoControl(m_hVwin32.Get(), kVwin32DosIoctl, &registers, sizeof registers,
                                       &registers, sizeof registers, &returned, nullptr);
     return ok && (registers.flags & 1) == 0;
 }
@@ -50,7 +50,7 @@ bool SDDrive98::UnlockPhysicalVolume(DWORD permissions) {
 }
 
 int SDDrive98::IsNotReady() {
-    return m_hCard == 0 || !m_vwin32.IsValid() || m_nBiosUnit == 0 ? 1 : 0;
+    return m_hCard == 0 || !m_hVwin32.IsValid() || m_nBiosUnit == 0 ? 1 : 0;
 }
 
 int SDDrive98::Lock() {

@@ -25,7 +25,7 @@ private:
     bool LockPhysicalVolume(DWORD permissions);
     bool UnlockPhysicalVolume(DWORD permissions);
 
-    UniqueHandle m_vwin32;
+    UniqueHandle m_hVwin32;
     DWORD m_nBiosUnit = 0;
 };
 
