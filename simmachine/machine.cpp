@@ -162,7 +162,7 @@ bool Machine::CloseOwnHandle(HANDLE handle, std::string& name) {
 }
 
 DWORD Machine::Install(HMODULE module, bool wholeProgram) {
-    if (!module || module == m_hubModule)
+    if (!module || module == m_ownModule)
         return ERROR_INVALID_PARAMETER;
     for (const auto& patch : m_patches)
         if (patch->Module() == module)
