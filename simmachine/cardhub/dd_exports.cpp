@@ -74,7 +74,7 @@ wchar_t LetterOfDrive(std::uint32_t drive) {
 
 // A card that answers: its drive exists and it is in the reader.
 bool IsPresent(const Card& card) {
-    return card.disk && !card.disk->IsPulled();
+    return card.disk && !card.disk->IsEmpty();
 }
 
 template <typename T, typename V>
