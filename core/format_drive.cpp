@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "build_sd_format.h"
+#include "system_area_stream.h"
 
 std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card,
                                                      VolumeSerialSource* serial) {
@@ -33,7 +34,7 @@ void FormatDrive(SDDrive& drive, bool full, FormatProgress* progress, VolumeSeri
     const std::uint32_t ss = builder->GetSS();
     const std::uint32_t n = builder->GetNOM() + builder->GetSSA() + builder->GetExtraSectors();
     const std::uint32_t end = card.totalSectors;
-    const std::uint8_t* image = builder->GetImage();
+    SystemAreaStream area(*builder, kFormatChunkSectors);
 
     if (progress) {
         progress->SetRange(full ? end : n);
@@ -41,8 +42,8 @@ void FormatDrive(SDDrive& drive, bool full, FormatProgress* progress, VolumeSeri
     }
     for (std::uint32_t p = 0; p < n; p += kFormatChunkSectors) {
         Report(progress, p);
-        drive.WriteSectors(image + static_cast<std::size_t>(p) * ss, p,
-                           std::min(n - p, kFormatChunkSectors));
+        const std::uint32_t count = std::min(n - p, kFormatChunkSectors);
+        drive.WriteSectors(area.Sectors(p, count), p, count);
     }
     Report(progress, n);
 
