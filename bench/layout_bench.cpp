@@ -4,11 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "bench_card.h"
 #include "build_sd_format.h"
+#include "format_drive.h"
+#include "system_area_stream.h"
 
 namespace {
 
@@ -69,8 +72,8 @@ void BenchCalcParameters(benchmark::State& state, const LayoutCase& c) {
     CheckType(state, c, *builder);
 }
 
-// Each pass makes a fresh builder, as Build renders only once; the image's
-// allocation and release are timed too, as a format run pays both.
+// Each pass makes a fresh builder, as Build renders only once, and hands
+// the whole system area out chunk by chunk, as a format run writes it.
 void BenchBuild(benchmark::State& state, const LayoutCase& c) {
     const SDCardInfo card = MakeBenchCard(c.totalSectors, c.protectedSectors);
     FixedSerial serial(kBenchSerial);
@@ -78,8 +81,11 @@ void BenchBuild(benchmark::State& state, const LayoutCase& c) {
     for (auto _ : state) {
         const std::unique_ptr<BuildSDFormat> builder = MakeBuilder(c, card, &serial);
         builder->Build();
-        benchmark::DoNotOptimize(builder->GetImage());
-        imageBytes = builder->GetImageSize();
+        const std::uint32_t n = builder->GetLayout().ImageSectors();
+        SystemAreaStream area(*builder, kFormatChunkSectors);
+        for (std::uint32_t p = 0; p < n; p += kFormatChunkSectors)
+            benchmark::DoNotOptimize(area.Sectors(p, std::min(n - p, kFormatChunkSectors)));
+        imageBytes = std::size_t(n) * builder->GetSS();
         if (!CheckType(state, c, *builder))
             break;
     }

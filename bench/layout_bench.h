@@ -1,6 +1,6 @@
 #pragma once
 
-// Counters of the Build rows: the image's size, and the process's peak
+// Counters of the Build rows: the system area's size, and the process's peak
 // resident memory once the builds of that row are done.
 constexpr const char* kImageBytesCounter = "image_bytes";
 constexpr const char* kPeakRssCounter = "peak_rss_bytes";

@@ -1,7 +1,5 @@
 #include "build_sd_format.h"
 
-#include <algorithm>
-
 #include "system_area_fields.h"
 
 BuildSDFormat::BuildSDFormat(const SDCardInfo& card, VolumeSerialSource* serial)
@@ -14,10 +12,6 @@ bool BuildSDFormat::Build() {
         return false;
     CalcParameters();
 
-    const std::size_t size = static_cast<std::size_t>(m_layout.ImageSectors()) * m_layout.bytesPerSector;
-    std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[size]());
-    m_pImage = std::move(image);
-    m_nImageSize = size;
     m_rendered.clear();
     m_nCursor = 0;
 
@@ -36,10 +30,7 @@ std::vector<std::uint8_t> BuildSDFormat::ZeroSectors(std::uint32_t count) const 
 }
 
 void BuildSDFormat::Place(std::uint32_t sectorsPastCursor, std::vector<std::uint8_t> sectors) {
-    const std::uint32_t first = m_nCursor + sectorsPastCursor;
-    std::copy(sectors.begin(), sectors.end(),
-              m_pImage.get() + static_cast<std::size_t>(first) * m_layout.bytesPerSector);
-    m_rendered.push_back({first, std::move(sectors)});
+    m_rendered.push_back({m_nCursor + sectorsPastCursor, std::move(sectors)});
 }
 
 std::uint32_t BuildSDFormat::DrawSerial() {

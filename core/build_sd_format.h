@@ -19,7 +19,9 @@ struct RenderedSectors {
 };
 
 // Turns the facts about one card into an SD-conformant FAT layout and renders
-// the card's whole system area, from sector 0 on, into one zeroed image.
+// the card's system area, from sector 0 on: the few sectors that hold more
+// than zeros, with where they lie, so that memory stays small on any card
+// (SystemAreaStream hands the whole area out as it is written).
 class BuildSDFormat {
 public:
     BuildSDFormat(const BuildSDFormat&) = delete;
@@ -32,8 +34,6 @@ public:
     // False if built before (nothing changes); otherwise lays out and renders.
     bool Build();
 
-    const std::uint8_t* GetImage() const { return m_pImage.get(); }
-    std::size_t GetImageSize() const { return m_nImageSize; }
     // The sectors Build rendered, in card order; every other sector of the
     // system area is zero.
     const std::vector<RenderedSectors>& GetRenderedSectors() const { return m_rendered; }
@@ -76,8 +76,6 @@ protected:
 
 private:
     bool m_bBuilt = false;
-    std::size_t m_nImageSize = 0;
-    std::unique_ptr<std::uint8_t[]> m_pImage;
     std::vector<RenderedSectors> m_rendered;
     // The sector the next write operation renders at.
     std::uint32_t m_nCursor = 0;

@@ -7,6 +7,7 @@
 #include "build_sd_format.h"
 #include "format_drive.h"
 #include "recording_drive.h"
+#include "system_area_bytes.h"
 #include "test_cards.h"
 
 namespace {
@@ -135,10 +136,11 @@ TEST(FormatDrive, ImageLandsOnTheCardAsRendered) {
     FormatDrive(drive, false, nullptr, &serial);
     BuildSDFormatFAT32 builder(MakeCard(7744512, 0, 128, 63), &serial);
     ASSERT_TRUE(builder.Build());
+    const std::vector<std::uint8_t> area = SystemAreaBytes(builder);
     std::vector<std::uint8_t> sector(512);
     for (std::uint32_t s = 0; s < builder.GetLayout().ImageSectors(); ++s) {
         drive.ReadSectors(sector.data(), s, 1);
-        ASSERT_EQ(std::memcmp(sector.data(), builder.GetImage() + std::size_t(s) * 512, 512), 0) << s;
+        ASSERT_EQ(std::memcmp(sector.data(), area.data() + std::size_t(s) * 512, 512), 0) << s;
     }
     ExpectChunks(WritesOf(drive), 0, 24640);
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "build_sd_format.h"
@@ -29,29 +33,123 @@ std::vector<SDCardInfo> SweepCards() {
     return cards;
 }
 
-// Sector counts whose boundaries fall inside the rendered runs, and the
-// format run's own.
+using Sector = std::array<std::uint8_t, 512>;
+
+void Put(Sector& sector, std::size_t at, std::uint64_t value, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i)
+        sector[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void PutBytes(Sector& sector, std::size_t at, const char* bytes, std::size_t count) {
+    std::memcpy(sector.data() + at, bytes, count);
+}
+
+void PutChs(Sector& sector, std::size_t at, const ChsAddress& chs) {
+    Put(sector, at, chs.head, 1);
+    Put(sector, at + 1, (chs.sector & 0x3F) | ((chs.cylinder >> 2) & 0xC0), 1);
+    Put(sector, at + 2, chs.cylinder, 1);
+}
+
+// The sectors of a system area that hold more than zeros, put together here
+// from the layout's counts and the records' byte offsets, apart from the
+// builders' own rendering.
+std::map<std::uint32_t, Sector> ExpectedSectors(const SDFormatLayout& l, const SDCardInfo& card,
+                                                std::uint32_t serial) {
+    std::map<std::uint32_t, Sector> sectors;
+    Sector& mbr = sectors[0];
+    PutChs(mbr, 0x1BF, l.start);
+    Put(mbr, 0x1C2, l.partitionType, 1);
+    PutChs(mbr, 0x1C3, l.end);
+    Put(mbr, 0x1C6, l.partitionStart, 4);
+    Put(mbr, 0x1CA, l.partitionSize, 4);
+    Put(mbr, 0x1FE, 0xAA55, 2);
+
+    const bool fat32 = l.fatBits == 32;
+    const bool small = l.partitionSize < 65536;
+    Sector& boot = sectors[l.partitionStart];
+    PutBytes(boot, 0, "\xE9\xFD\xFFMSDOS5.0", 11);
+    Put(boot, 0x0B, 512, 2);
+    Put(boot, 0x0D, l.sectorsPerCluster, 1);
+    Put(boot, 0x0E, l.reservedSectors, 2);
+    Put(boot, 0x10, 2, 1);
+    Put(boot, 0x11, fat32 ? 0 : 512, 2);
+    Put(boot, 0x13, small ? l.partitionSize : 0, 2);
+    Put(boot, 0x15, 0xF8, 1);
+    Put(boot, 0x16, fat32 ? 0 : l.sectorsPerFat, 2);
+    Put(boot, 0x18, card.sectorsPerTrack, 2);
+    Put(boot, 0x1A, card.heads, 2);
+    Put(boot, 0x1C, l.partitionStart, 4);
+    Put(boot, 0x20, small ? 0 : l.partitionSize, 4);
+    const std::size_t extended = fat32 ? 0x40 : 0x24;
+    Put(boot, extended, 0x80, 1);
+    Put(boot, extended + 2, 0x29, 1);
+    Put(boot, extended + 3, serial, 4);
+    PutBytes(boot, extended + 7, "NO NAME    ", 11);
+    PutBytes(boot, extended + 18, fat32 ? std::string("FAT32\0\0\0", 8).c_str() : l.fatBits == 12 ? "FAT12   " : "FAT16   ",
+             8);
+    Put(boot, 0x1FE, 0xAA55, 2);
+    if (fat32) {
+        Put(boot, 0x24, l.sectorsPerFat, 4);
+        Put(boot, 0x2C, 2, 4);
+        Put(boot, 0x30, 1, 2);
+        Put(boot, 0x32, 6, 2);
+        Sector& fsInfo = sectors[l.partitionStart + 1];
+        PutBytes(fsInfo, 0, "RRaA", 4);
+        PutBytes(fsInfo, 0x1E4, "rrAa", 4);
+        Put(fsInfo, 0x1E8, 0xFFFFFFFFFFFFFFFF, 8);
+        Put(fsInfo, 0x1FE, 0xAA55, 2);
+        Put(sectors[l.partitionStart + 2], 0x1FE, 0xAA55, 2);
+        for (std::uint32_t i = 0; i < 3; ++i)
+            sectors[l.partitionStart + 6 + i] = sectors[l.partitionStart + i];
+    }
+
+    for (std::uint32_t copy = 0; copy < 2; ++copy) {
+        Sector& fat = sectors[l.partitionStart + l.reservedSectors + copy * l.sectorsPerFat];
+        if (fat32) {
+            Put(fat, 0, 0x0FFFFFFF0FFFFFF8, 8);
+            Put(fat, 8, 0x0FFFFFFF, 4);
+        } else {
+            Put(fat, 0, l.fatBits == 12 ? 0xFFFFF8 : 0xFFFFFFF8, l.fatBits / 4);
+        }
+    }
+    return sectors;
+}
+
+// Chunks whose boundaries fall inside the rendered runs, and the format run's own.
 constexpr std::uint32_t kChunkings[] = {64, 5};
 
-TEST(SystemAreaStream, HandsOutTheWholeAreaRenderersBytes) {
+TEST(SystemAreaStream, HandsOutTheRecordsOverZeros) {
+    constexpr std::uint32_t kSerial = 0x89ABCDEF;
+    const Sector zero = {};
     for (const SDCardInfo& card : SweepCards()) {
         SCOPED_TRACE(card.totalSectors);
-        FixedSerial serial(0x89ABCDEF);
+        FixedSerial serial(kSerial);
         const std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card, &serial);
         ASSERT_TRUE(builder->Build());
-        const std::uint32_t n = builder->GetLayout().ImageSectors();
-        ASSERT_EQ(builder->GetImageSize(), std::size_t(n) * 512);
+        const SDFormatLayout& layout = builder->GetLayout();
+        const std::map<std::uint32_t, Sector> expected = ExpectedSectors(layout, card, kSerial);
+        const std::uint32_t n = layout.ImageSectors();
         for (std::uint32_t chunk : kChunkings) {
             SystemAreaStream stream(*builder, chunk);
             for (std::uint32_t p = 0; p < n; p += chunk) {
                 const std::uint32_t count = std::min(chunk, n - p);
-                ASSERT_EQ(std::memcmp(stream.Sectors(p, count), builder->GetImage() + std::size_t(p) * 512,
-                                      std::size_t(count) * 512),
-                          0)
-                    << "chunk of " << chunk << " at " << p;
+                const std::uint8_t* bytes = stream.Sectors(p, count);
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    const auto found = expected.find(p + i);
+                    const Sector& want = found == expected.end() ? zero : found->second;
+                    ASSERT_EQ(std::memcmp(bytes + std::size_t(i) * 512, want.data(), 512), 0)
+                        << "sector " << p + i << " in chunks of " << chunk;
+                }
             }
         }
     }
+}
+
+TEST(SystemAreaStream, RefusesMoreThanAChunk) {
+    BuildSDFormatFAT16 builder(MakeCard(30000, 0, 4, 16));
+    ASSERT_TRUE(builder.Build());
+    SystemAreaStream stream(builder, 8);
+    EXPECT_THROW(stream.Sectors(0, 9), std::length_error);
 }
 
 } // namespace
