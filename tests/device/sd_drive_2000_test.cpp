@@ -164,18 +164,30 @@ TEST_F(Drive2000Test, UnlockOnWindows2000SkipsThePartitionTableRequest) {
     EXPECT_FALSE(drive.IsLocked());
 }
 
-TEST_F(Drive2000Test, TransfersGoThroughAPageAlignedStagingBuffer) {
+// One staging buffer serves every transfer of a run and goes when the run
+// ends with Unlock; a larger transfer takes a larger one.
+TEST_F(Drive2000Test, TransfersGoThroughOnePageAlignedStagingBufferPerRun) {
     SDDrive& drive = Open(Card(30000));
-    std::vector<std::uint8_t> out(64 * 512), in(64 * 512);
+    ASSERT_EQ(drive.Lock(), 0);
+    std::vector<std::uint8_t> out(128 * 512), in(128 * 512);
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = static_cast<std::uint8_t>(i * 7);
     drive.WriteSectors(out.data(), 640, 64);
-    drive.ReadSectors(in.data(), 640, 64);
+    drive.WriteSectors(out.data() + 64 * 512, 704, 64);
+    drive.ReadSectors(in.data(), 640, 128);
     EXPECT_EQ(in, out);
+    drive.Unlock();
     const std::vector<std::string> expected = {
-        "VirtualAlloc bytes=32768", "SetFilePointer disk:1 offset=327680", "WriteFile disk:1 offset=327680 bytes=32768",
-        "VirtualFree",              "VirtualAlloc bytes=32768",            "SetFilePointer disk:1 offset=327680",
-        "ReadFile disk:1 offset=327680 bytes=32768", "VirtualFree",
+        "VirtualAlloc bytes=32768",
+        "SetFilePointer disk:1 offset=327680",
+        "WriteFile disk:1 offset=327680 bytes=32768",
+        "SetFilePointer disk:1 offset=360448",
+        "WriteFile disk:1 offset=360448 bytes=32768",
+        "VirtualFree",
+        "VirtualAlloc bytes=65536",
+        "SetFilePointer disk:1 offset=327680",
+        "ReadFile disk:1 offset=327680 bytes=65536",
+        "VirtualFree", // at Unlock
     };
     std::vector<std::string> calls;
     for (const std::string& line : Sim().Log())
@@ -183,12 +195,13 @@ TEST_F(Drive2000Test, TransfersGoThroughAPageAlignedStagingBuffer) {
             line.rfind("WriteFile", 0) == 0 || line.rfind("ReadFile", 0) == 0)
             calls.push_back(line);
     EXPECT_EQ(calls, expected);
+    EXPECT_EQ(Sim().OutstandingAllocations(), 0);
     std::uint8_t onDisk[512];
-    Sim().ReadDisk(1, 641, 1, onDisk);
-    EXPECT_EQ(std::memcmp(onDisk, out.data() + 512, 512), 0);
+    Sim().ReadDisk(1, 705, 1, onDisk);
+    EXPECT_EQ(std::memcmp(onDisk, out.data() + 65 * 512, 512), 0);
 }
 
-TEST_F(Drive2000Test, TransferFailuresLeaveNoStagingBuffer) {
+TEST_F(Drive2000Test, TransferFailuresLeaveNoStagingBufferOnceTheRunEnds) {
     struct Case {
         const char* fault;
         bool write;
@@ -207,6 +220,7 @@ TEST_F(Drive2000Test, TransferFailuresLeaveNoStagingBuffer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         SDDrive& drive = Open(Card(30000) + c.fault);
+        ASSERT_EQ(drive.Lock(), 0);
         std::vector<std::uint8_t> buffer(64 * 512);
         EXPECT_TRUE(ThrowsError(
             [&] {
@@ -216,6 +230,7 @@ TEST_F(Drive2000Test, TransferFailuresLeaveNoStagingBuffer) {
                     drive.ReadSectors(buffer.data(), 0, 64);
             },
             0, c.location, 0xFF00));
+        drive.Unlock();
         EXPECT_EQ(Sim().OutstandingAllocations(), 0);
         if (c.notSent) {
             EXPECT_TRUE(Calls(c.notSent).empty());
@@ -228,6 +243,7 @@ TEST_F(Drive2000Test, CardPulledDuringTheFormat) {
     std::vector<std::uint8_t> buffer(64 * 512);
     drive.WriteSectors(buffer.data(), 0, 64);
     EXPECT_TRUE(ThrowsError([&] { drive.WriteSectors(buffer.data(), 64, 64); }, 0, 871, 0xFF00));
+    m_drive.reset();
     EXPECT_EQ(Sim().OutstandingAllocations(), 0);
 }
 
