@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 #include "build_sd_format.h"
 #include "system_area_stream.h"
+#include "transfer_buffer.h"
 
 std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card,
                                                      VolumeSerialSource* serial) {
@@ -48,17 +48,17 @@ void FormatDrive(SDDrive& drive, bool full, FormatProgress* progress, VolumeSeri
     Report(progress, n);
 
     if (full) {
-        const std::vector<std::uint8_t> fill(static_cast<std::size_t>(kFormatChunkSectors) * ss, 0xFF);
+        const TransferBuffer fill(static_cast<std::size_t>(kFormatChunkSectors) * ss, 0xFF);
         // Bring the fill onto chunk boundaries; a card may end before the next one.
         const std::uint64_t aligned =
             (std::uint64_t(n) + kFormatChunkSectors - 1) / kFormatChunkSectors * kFormatChunkSectors;
         const std::uint32_t a = static_cast<std::uint32_t>(std::min<std::uint64_t>(aligned, end));
         if (a != n)
-            drive.WriteSectors(fill.data(), n, a - n);
+            drive.WriteSectors(fill.Data(), n, a - n);
         for (std::uint64_t p = a; p < end; p += kFormatChunkSectors) {
             const std::uint32_t first = static_cast<std::uint32_t>(p);
             Report(progress, first);
-            drive.WriteSectors(fill.data(), first, std::min(end - first, kFormatChunkSectors));
+            drive.WriteSectors(fill.Data(), first, std::min(end - first, kFormatChunkSectors));
         }
         Report(progress, end);
     }

@@ -8,7 +8,7 @@
 
 SystemAreaStream::SystemAreaStream(const BuildSDFormat& builder, std::uint32_t chunkSectors)
     : m_builder(builder), m_nChunkSectors(chunkSectors),
-      m_zeros(static_cast<std::size_t>(chunkSectors) * builder.GetSS()), m_chunk(m_zeros.size()) {}
+      m_zeros(static_cast<std::size_t>(chunkSectors) * builder.GetSS(), 0), m_chunk(m_zeros.Size(), 0) {}
 
 const std::uint8_t* SystemAreaStream::Sectors(std::uint32_t first, std::uint32_t count) {
     if (count > m_nChunkSectors)
@@ -23,10 +23,10 @@ const std::uint8_t* SystemAreaStream::Sectors(std::uint32_t first, std::uint32_t
         if (from >= to)
             continue;
         if (!composed)
-            std::memset(m_chunk.data(), 0, static_cast<std::size_t>(end - begin));
+            std::memset(m_chunk.Data(), 0, static_cast<std::size_t>(end - begin));
         composed = true;
-        std::memcpy(m_chunk.data() + (from - begin), rendered.bytes.data() + (from - rendered.firstSector * ss),
+        std::memcpy(m_chunk.Data() + (from - begin), rendered.bytes.data() + (from - rendered.firstSector * ss),
                     static_cast<std::size_t>(to - from));
     }
-    return composed ? m_chunk.data() : m_zeros.data();
+    return composed ? m_chunk.Data() : m_zeros.Data();
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "transfer_buffer.h"
 
 class BuildSDFormat;
 
 // A built system area handed out chunk by chunk, as it is written: the
-// builder's rendered sectors laid over zeros. It holds two chunks, whatever
-// the card's size: one of zeros for the long runs of empty FAT and directory
-// sectors, and one in which a chunk with rendered sectors is put together.
+// builder's rendered sectors laid over zeros. It holds two page-aligned
+// chunks, whatever the card's size: one of zeros for the long runs of empty
+// FAT and directory sectors, and one in which a chunk with rendered sectors
+// is put together.
 class SystemAreaStream {
 public:
     SystemAreaStream(const BuildSDFormat& builder, std::uint32_t chunkSectors);
@@ -22,6 +24,6 @@ public:
 private:
     const BuildSDFormat& m_builder;
     std::uint32_t m_nChunkSectors;
-    const std::vector<std::uint8_t> m_zeros;
-    std::vector<std::uint8_t> m_chunk;
+    const TransferBuffer m_zeros;
+    TransferBuffer m_chunk;
 };

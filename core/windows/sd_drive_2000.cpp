@@ -11,6 +11,7 @@
 #include "card_limits.h"
 #include "error_object.h"
 #include "sector.h"
+#include "transfer_buffer.h"
 
 static_assert(IOCTL_STORAGE_GET_DEVICE_NUMBER == 0x2D1080, "storage device number request");
 static_assert(IOCTL_DISK_GET_DRIVE_GEOMETRY_EX == 0x700A0, "geometry request");
@@ -125,22 +126,28 @@ void* SDDrive2000::Staging(std::uint32_t size, std::int32_t location) {
     return m_staging.Get();
 }
 
+// A page-aligned buffer is moved as it is; any other goes through the staging buffer.
 void SDDrive2000::ReadSectors(void* buffer, std::uint32_t firstSector, std::uint32_t count) {
     const std::uint32_t size = m_cardInfo.bytesPerSector * count;
-    void* staging = Staging(size, kLocReadBuffer);
+    void* target = IsTransferAligned(buffer) ? buffer : Staging(size, kLocReadBuffer);
     Seek(m_hPhysicalDrive.Get(), std::uint64_t(firstSector) * m_cardInfo.bytesPerSector, kLocReadFile);
     DWORD done = 0;
-    if (!::ReadFile(m_hPhysicalDrive.Get(), staging, size, &done, nullptr) || done != size)
+    if (!::ReadFile(m_hPhysicalDrive.Get(), target, size, &done, nullptr) || done != size)
         throw ErrorObject(kOriginCore, kLocReadFile, kErrGeneral);
-    std::memcpy(buffer, staging, size);
+    if (target != buffer)
+        std::memcpy(buffer, target, size);
 }
 
 void SDDrive2000::WriteSectors(const void* buffer, std::uint32_t firstSector, std::uint32_t count) {
     const std::uint32_t size = m_cardInfo.bytesPerSector * count;
-    void* staging = Staging(size, kLocWriteBuffer);
-    std::memcpy(staging, buffer, size);
+    const void* source = buffer;
+    if (!IsTransferAligned(buffer)) {
+        void* staging = Staging(size, kLocWriteBuffer);
+        std::memcpy(staging, buffer, size);
+        source = staging;
+    }
     Seek(m_hPhysicalDrive.Get(), std::uint64_t(firstSector) * m_cardInfo.bytesPerSector, kLocWriteFile);
     DWORD done = 0;
-    if (!::WriteFile(m_hPhysicalDrive.Get(), staging, size, &done, nullptr) || done != size)
+    if (!::WriteFile(m_hPhysicalDrive.Get(), source, size, &done, nullptr) || done != size)
         throw ErrorObject(kOriginCore, kLocWriteFile, kErrGeneral);
 }

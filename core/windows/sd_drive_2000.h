@@ -18,8 +18,8 @@ public:
     void WriteSectors(const void* buffer, std::uint32_t firstSector, std::uint32_t count) override;
 
 private:
-    // The staging buffer, at least size bytes, taken once for a run's transfers;
-    // location names the failure when there is no memory for it.
+    // The staging buffer, at least size bytes; location names the failure
+    // when there is no memory for it.
     void* Staging(std::uint32_t size, std::int32_t location);
 
     // Declared before the volume, so that the volume is closed first.
@@ -27,8 +27,9 @@ private:
     UniqueHandle m_hVolume;
     DWORD m_nPhysicalDrive = 0;
     bool m_bWindows2000 = false;
-    // Unbuffered transfers take sector-aligned memory, which a page-aligned
-    // block gives whatever the caller's buffer; released when a run ends, at Unlock.
+    // Unbuffered transfers take sector-aligned memory: a caller's buffer that
+    // is not page-aligned is staged in this one, taken at the first such
+    // transfer of a run and released when the run ends, at Unlock.
     VirtualBuffer m_staging;
 };
 

@@ -89,6 +89,10 @@ TEST(FormatDrive, ShortChunksAndTheAlignmentWrite) {
     EXPECT_EQ(progress.calls, Concat({{"range 30000", "0", "0", "64", "96"}, Positions(128, 30000),
                                       {"30000"}}));
 
+    // Every write goes from page-aligned memory, which a drive moves uncopied.
+    for (const RecordingDrive::Write& write : drive.Writes())
+        ASSERT_TRUE(write.pageAligned) << write.first;
+
     // Every sector past the image reads 0xFF.
     std::vector<std::uint8_t> sector(512);
     for (std::uint32_t s = 96; s < 30000; ++s) {

@@ -4,11 +4,16 @@
 
 #include "device_fixture.h"
 #include "sd_drive_2000.h"
+#include "transfer_buffer.h"
 
 namespace {
 
 class Drive2000Test : public DeviceTest {
 protected:
+    // Memory a page-aligned address plus 8: aligned as a caller's heap block
+    // may be, never as unbuffered transfers take it.
+    static std::uint8_t* Unaligned(TransferBuffer& buffer) { return buffer.Data() + 8; }
+
     SDDrive& Open(const std::string& scenario) { return OpenDrive(scenario); }
     std::vector<std::string> Requests() { return Calls("DeviceIoControl"); }
 
@@ -169,13 +174,15 @@ TEST_F(Drive2000Test, UnlockOnWindows2000SkipsThePartitionTableRequest) {
 TEST_F(Drive2000Test, TransfersGoThroughOnePageAlignedStagingBufferPerRun) {
     SDDrive& drive = Open(Card(30000));
     ASSERT_EQ(drive.Lock(), 0);
-    std::vector<std::uint8_t> out(128 * 512), in(128 * 512);
-    for (std::size_t i = 0; i < out.size(); ++i)
+    TransferBuffer outBlock(128 * 512 + 8, 0), inBlock(128 * 512 + 8, 0);
+    std::uint8_t* out = Unaligned(outBlock);
+    std::uint8_t* in = Unaligned(inBlock);
+    for (std::size_t i = 0; i < 128 * 512; ++i)
         out[i] = static_cast<std::uint8_t>(i * 7);
-    drive.WriteSectors(out.data(), 640, 64);
-    drive.WriteSectors(out.data() + 64 * 512, 704, 64);
-    drive.ReadSectors(in.data(), 640, 128);
-    EXPECT_EQ(in, out);
+    drive.WriteSectors(out, 640, 64);
+    drive.WriteSectors(out + 64 * 512, 704, 64);
+    drive.ReadSectors(in, 640, 128);
+    EXPECT_EQ(std::memcmp(in, out, 128 * 512), 0);
     drive.Unlock();
     const std::vector<std::string> expected = {
         "VirtualAlloc bytes=32768",
@@ -198,7 +205,21 @@ TEST_F(Drive2000Test, TransfersGoThroughOnePageAlignedStagingBufferPerRun) {
     EXPECT_EQ(Sim().OutstandingAllocations(), 0);
     std::uint8_t onDisk[512];
     Sim().ReadDisk(1, 705, 1, onDisk);
-    EXPECT_EQ(std::memcmp(onDisk, out.data() + 65 * 512, 512), 0);
+    EXPECT_EQ(std::memcmp(onDisk, out + 65 * 512, 512), 0);
+}
+
+// Page-aligned memory meets the unbuffered handle as it is: no staging, no copy.
+TEST_F(Drive2000Test, PageAlignedBuffersAreMovedAsTheyAre) {
+    SDDrive& drive = Open(Card(30000));
+    TransferBuffer out(64 * 512, 0x5A), in(64 * 512, 0);
+    out.Data()[511] = 0xA5;
+    drive.WriteSectors(out.Data(), 640, 64);
+    drive.ReadSectors(in.Data(), 640, 64);
+    EXPECT_EQ(std::memcmp(in.Data(), out.Data(), out.Size()), 0);
+    EXPECT_TRUE(Calls("VirtualAlloc").empty());
+    std::uint8_t onDisk[512];
+    Sim().ReadDisk(1, 640, 1, onDisk);
+    EXPECT_EQ(onDisk[511], 0xA5);
 }
 
 TEST_F(Drive2000Test, TransferFailuresLeaveNoStagingBufferOnceTheRunEnds) {
@@ -221,13 +242,13 @@ TEST_F(Drive2000Test, TransferFailuresLeaveNoStagingBufferOnceTheRunEnds) {
         SCOPED_TRACE(c.fault);
         SDDrive& drive = Open(Card(30000) + c.fault);
         ASSERT_EQ(drive.Lock(), 0);
-        std::vector<std::uint8_t> buffer(64 * 512);
+        TransferBuffer block(64 * 512 + 8, 0);
         EXPECT_TRUE(ThrowsError(
             [&] {
                 if (c.write)
-                    drive.WriteSectors(buffer.data(), 0, 64);
+                    drive.WriteSectors(Unaligned(block), 0, 64);
                 else
-                    drive.ReadSectors(buffer.data(), 0, 64);
+                    drive.ReadSectors(Unaligned(block), 0, 64);
             },
             0, c.location, 0xFF00));
         drive.Unlock();
