@@ -9,7 +9,7 @@
 // A format run's progress, sent to a progress bar control; the control's
 // thread handles each message before the run goes on. Each message costs a
 // switch to that thread and a repaint, so a position goes only when it moves
-// the bar by a pixel, at most twenty times a second.
+// the bar by a pixel, at most ten times a second.
 class ProgressBarSink : public FormatProgress {
 public:
     explicit ProgressBarSink(HWND progressBar) : m_hWnd(progressBar), m_throttle(WidthOf(progressBar), kIntervalMs) {}
@@ -24,7 +24,7 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kIntervalMs = 50;
+    static constexpr std::uint32_t kIntervalMs = 100;
     // Steps of a bar whose width cannot be read: finer than any bar's pixels.
     static constexpr std::uint32_t kStepsWithoutWidth = 1000;
 
