@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-    # native build, its tests and benchmarks
-    cmake make gcc g++ googletest libgtest-dev libbenchmark-dev
+    # native build and its tests; GNU time reads the benchmark's peak memory
+    cmake make gcc g++ googletest libgtest-dev time
     # checking formatted images
     dosfstools mtools
     # the help file: chmcmd compiles it, CHMLIB reads it back in its test
