@@ -19,9 +19,9 @@
 #include "dialog_driver.h"
 #include "machine_program.h"
 #include "pass_report.h"
-#include "program_run.h"
 #include "program_strings.h"
 #include "resource.h"
+#include "test_files.h"
 #include "text.h"
 
 namespace {
