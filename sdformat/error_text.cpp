@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "format_drive.h"
-#include "image_file_error.h"
+#include "medium_error.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr ErrorText kErrorTexts[] = {
 };
 
 // Where an image transfer stopped and why, as the system tells it.
-std::string ImageDetail(const ImageFileError& error, const ErrorText& entry) {
+std::string ImageDetail(const MediumError& error, const ErrorText& entry) {
     std::string detail;
     if (error.Sector())
         detail += " at sector " + std::to_string(*error.Sector());
@@ -45,7 +45,7 @@ std::string ImageDetail(const ImageFileError& error, const ErrorText& entry) {
 } // namespace
 
 std::string DescribeError(const ErrorObject& error) {
-    const auto* imageError = dynamic_cast<const ImageFileError*>(&error);
+    const auto* imageError = dynamic_cast<const MediumError*>(&error);
     if (error.Origin() == kOriginCore)
         for (const ErrorText& entry : kErrorTexts)
             if (entry.location == error.Location())

@@ -2,14 +2,14 @@
 
 #include "cli_error.h"
 #include "format_drive.h"
-#include "image_file_drive.h"
+#include "medium_drive.h"
 #include "recording_serial.h"
 #include "sector.h"
 #include "system_area_check.h"
 
 std::uint32_t WriteImage(ImageFile& file, const FormatOptions& options, const FormatPlan& plan,
                          FormatProgress* progress) {
-    ImageFileDrive drive(file, plan.card);
+    MediumDrive drive(file, plan.card);
     if (drive.Lock() != 0)
         throw Failure(options.imagePath + ": image is not open for writing");
 
