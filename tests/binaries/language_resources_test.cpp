@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,7 +107,8 @@ class LanguageResources : public ::testing::TestWithParam<ProgramLanguage> {};
 
 // Ids 101 to 115 but 107 carry text, in the two blocks that hold them, and
 // keep the English texts' placeholders and line breaks. Russian has 114 and
-// 115 too: without them its too-large message would be an empty box.
+// 115 too: without them its too-large message would be an empty box. The
+// too-large message names the limit the dialog applies, the 32 GB class.
 TEST_P(LanguageResources, StringsHoldEveryIdTranslated) {
     const ProgramLanguage& language = GetParam();
     const std::map<std::uint32_t, std::string> strings = ProgramStrings(language.language);
@@ -129,6 +131,8 @@ TEST_P(LanguageResources, StringsHoldEveryIdTranslated) {
         }
     }
     EXPECT_NE(strings.at(IDS_ERR_UNEXPECTED).find("0x%08X"), std::string::npos);
+    const std::string& tooLarge = strings.at(IDS_ERR_TOO_LARGE);
+    EXPECT_TRUE(std::regex_search(tooLarge, std::regex("(^|[^0-9])32 ?(GB|Go|Gt|ГБ)"))) << tooLarge;
 
     const std::string& product = strings.at(IDS_CAPTION);
     const std::string& about = strings.at(IDS_ABOUTBOX);
@@ -214,8 +218,9 @@ std::vector<ExpectedControl> EnglishLayout(const ProgramLanguage& language) {
          Exactly(42), Exactly(45), Exactly(65)},
         {kNoId, "static", t.capacityLabel, kShown | SS_LEFT | WS_GROUP, 0, Exactly(114), Exactly(42), From(30),
          From(8)},
+        // Wide enough for the largest card's value, a blank before the unit included.
         {IDC_CAPACITY, "static", t.capacityFormat, kShown | SS_RIGHT | WS_GROUP, 0, Exactly(144), Exactly(42),
-         From(32), From(8)},
+         Exactly(std::string(t.capacityFormat).find(' ') == std::string::npos ? 40 : 42), From(8)},
         {kNoId, "button", t.optionGroup, kShown | BS_GROUPBOX, 0, Exactly(spanish ? 39 : 40), Exactly(70),
          Exactly(165), Exactly(35)},
         {IDC_QUICK, "button", t.quick, kShown | BS_AUTORADIOBUTTON, WS_EX_TRANSPARENT, From(40), Exactly(85),
@@ -251,10 +256,8 @@ std::vector<ExpectedControl> EnglishLayout(const ProgramLanguage& language) {
             c[line].cy = Exactly(12);
         }
         c[kLabel].x = Exactly(IsOneOf(id, {LANG_GREEK}) ? 106 : 114);
-        c[kLabel].cx = From(30, 52);
-        c[kValue].x = From(150, 163);
-        if (IsOneOf(id, {LANG_ITALIAN}))
-            c[kValue].cx = Exactly(38);
+        c[kLabel].cx = From(30, 50);
+        c[kValue].x = From(150, 156);
     } else if (hungarian) {
         c[kLabel].x = Exactly(104);
         c[kLabel].y = Exactly(43);
@@ -266,7 +269,7 @@ std::vector<ExpectedControl> EnglishLayout(const ProgramLanguage& language) {
         c[kValue].y = Exactly(44);
     } else {
         // The English line, with the value moved right where the label needs more room.
-        c[kValue].x = From(144, 163);
+        c[kValue].x = From(144, 150);
     }
 
     // Radio texts that wrap.
@@ -288,7 +291,6 @@ std::vector<ExpectedControl> EnglishLayout(const ProgramLanguage& language) {
         c[kFull].cx = Exactly(50);
         c[kLabel].cx = Exactly(30);
         c[kLabel].cy = Exactly(8);
-        c[kValue].cx = Exactly(32);
         c[kValue].cy = Exactly(8);
     }
     return c;
@@ -317,7 +319,7 @@ std::vector<ExpectedControl> EastAsianLayout(const ProgramLanguage& language) {
         {kNoId, "static", t.capacityLabel, kShown | SS_LEFT | WS_GROUP, 0,
          korean ? at(108, 48, 20, 8) : at(114, 48, 24, 8)},
         {IDC_CAPACITY, "static", t.capacityFormat, kShown | SS_RIGHT | WS_GROUP, 0,
-         korean ? at(132, 48, 34, 8) : at(144, 48, 44, 8)},
+         korean ? at(132, 48, 44, 8) : at(144, 48, 44, 8)},
         {kNoId, "button", t.optionGroup, kShown | BS_GROUPBOX, 0, at(35, 80, japanese ? 163 : 160, 35)},
         {IDC_QUICK, "button", t.quick, kShown | BS_AUTORADIOBUTTON, 0, at(40, 95, japanese ? 74 : 70, 10)},
         {IDC_FULL, "button", t.full, kShown | BS_AUTORADIOBUTTON, 0,
@@ -373,7 +375,7 @@ TEST_P(LanguageResources, MainDialogHasTheLanguagesTextsAndLayout) {
     EXPECT_LE(right(kQuick), dialog.items[kFull].x);
     EXPECT_LT(right(kFull), right(kOptionGroup));
     EXPECT_LE(right(kLabel), dialog.items[kValue].x);
-    EXPECT_LT(right(kValue), right(kDriveGroup));
+    EXPECT_LE(right(kValue) + 9, right(kDriveGroup)) << "the value keeps clear of the group's frame";
     EXPECT_LE(dialog.items[kOptionGroup].y + dialog.items[kOptionGroup].cy, dialog.items[kProgress].y);
     EXPECT_LE(options.y + 10, dialog.items[kQuick].y) << "the radios sit below the group's title";
 }

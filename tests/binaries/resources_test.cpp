@@ -98,7 +98,7 @@ TEST(ProgramResources, MainDialogInEnglish) {
         {IDC_DRIVE, "combobox", "", kShown | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 0, 54, 42,
          45, 65},
         {kNoId, "static", "Capacity:", kShown | SS_LEFT | WS_GROUP, 0, 114, 42, 30, 8},
-        {IDC_CAPACITY, "static", "%4.1fMB", kShown | SS_RIGHT | WS_GROUP, 0, 144, 42, 32, 8},
+        {IDC_CAPACITY, "static", "%4.1fMB", kShown | SS_RIGHT | WS_GROUP, 0, 144, 42, 40, 8},
         {kNoId, "button", "Format Option", kShown | BS_GROUPBOX, 0, 40, 70, 165, 35},
         {IDC_QUICK, "button", "&Quick Format", kShown | BS_AUTORADIOBUTTON, WS_EX_TRANSPARENT, 50, 85, 58, 10},
         {IDC_FULL, "button", "&Full Format", kShown | BS_AUTORADIOBUTTON, 0, 120, 85, 50, 10},
