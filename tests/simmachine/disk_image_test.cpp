@@ -44,9 +44,10 @@ TEST_F(DiskImageTest, ADiskMayReportMoreThanItHolds) {
     m_sim.Load("disk 1 sectors 4294967295\ndisk 1 reports 4294968296\ndrive E disk 1\n");
     const UniqueHandle disk = Open(L"\\\\.\\PhysicalDrive1");
     EXPECT_EQ(DiskSize(disk.Get()), 4294968296ull * 512);
-    LARGE_INTEGER end = {}, moved = {};
-    ASSERT_TRUE(::SetFilePointerEx(disk.Get(), end, &moved, FILE_END));
-    EXPECT_EQ(std::uint64_t(moved.QuadPart), 4294968296ull * 512);
+    LONG high = 0;
+    const DWORD low = ::SetFilePointer(disk.Get(), 0, &high, FILE_END);
+    ASSERT_NE(low, INVALID_SET_FILE_POINTER);
+    EXPECT_EQ((std::uint64_t(DWORD(high)) << 32) | low, 4294968296ull * 512);
 
     // Transfers reach what it holds and no further.
     const std::vector<std::uint8_t> data = Pattern(512, 9);

@@ -34,11 +34,11 @@ constexpr DWORD kMaxHoldLimitMs = 600000;
 
 // The write after the first `after` writes to a disk waits until a test
 // releases it, or until the limit passes.
-struct WriteHoldSpec {
+struct WriteHoldRule {
     std::uint32_t after = 0;
     DWORD limitMs = kDefaultHoldLimitMs;
 
-    bool operator==(const WriteHoldSpec& other) const { return after == other.after && limitMs == other.limitMs; }
+    bool operator==(const WriteHoldRule& other) const { return after == other.after && limitMs == other.limitMs; }
 };
 
 // A card's CSD register as a scenario gives it; the fields a version lacks are ignored.
@@ -71,7 +71,8 @@ struct CardDescription {
     std::map<CardData, AreaFill> fills;    // of the areas; one left out starts as its read command's pattern
 };
 
-struct DiskSpec {
+// A disk of the machine: what backs it and how its card behaves.
+struct DiskDescription {
     std::uint32_t sectors = 0;    // in memory, when no image file is named
     std::wstring imagePath;       // an existing image file that backs the disk
     bool writeProtected = false;
@@ -79,7 +80,7 @@ struct DiskSpec {
     CardDescription card;
     std::optional<std::uint32_t> pullAfterWrites;
     std::optional<std::uint64_t> reportedSectors; // the size it answers, at least what it holds
-    std::optional<WriteHoldSpec> hold;
+    std::optional<WriteHoldRule> hold;
     int line = 0;                 // where it was defined, for errors found when it is built
 };
 
@@ -98,7 +99,7 @@ enum class Attachment { kSdSlot, kCardReader, kUsbStick, kFixedDisk, kCdRom, kNe
 
 // A drive's nodes in the device tree: the disk (or CD-ROM) that holds it and
 // its volume. Filled with the attachment's defaults, which later lines override.
-struct AttachmentSpec {
+struct DriveAttachment {
     Attachment kind = Attachment::kSdSlot;
     std::wstring diskId;
     std::wstring volumeId;                                  // empty: follows from the disk's
@@ -107,14 +108,16 @@ struct AttachmentSpec {
     std::optional<std::vector<std::wstring>> removalRelations; // none: unreadable; L"volume": its own volume
 };
 
-struct DriveSpec {
+// A drive letter of the machine: the disk it is on and how the system and
+// the device manager library show it.
+struct DriveDescription {
     unsigned disk = 0;
     bool held = false; // another program keeps files open on it
     bool sd = true;    // reported by DDEnumSDDrive
     std::optional<std::uint8_t> biosUnit;
     std::wstring volumeGuid; // "{...}" of its volume name; empty: one of the drive's own
     HubAnswers hub;
-    std::optional<AttachmentSpec> attachment; // none: a removable drive outside the device tree
+    std::optional<DriveAttachment> attachment; // none: a removable drive outside the device tree
 };
 
 struct FailRule {
@@ -132,8 +135,8 @@ struct Scenario {
     SystemVersion system;
     User user = User::kAdmin;
     bool tokenLengthQuerySucceeds = false; // GetTokenInformation without a buffer answers TRUE
-    std::map<unsigned, DiskSpec> disks;
-    std::map<wchar_t, DriveSpec> drives; // by upper-case letter
+    std::map<unsigned, DiskDescription> disks;
+    std::map<wchar_t, DriveDescription> drives; // by upper-case letter
     std::map<DDCall, std::vector<DDResult>> results;
     std::optional<std::uint32_t> initHandle;
     std::optional<std::uint32_t> mask;

@@ -4,9 +4,9 @@
 
 #include <iterator>
 
+#include "dos_ioctl.h"
 #include "sd_command.h"
 #include "text.h"
-#include "vwin32.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ constexpr RequestInfo kRequests[] = {
     {"GetVolumeInformationW", Request::kGetVolumeInformation, RequestKind::kCall, 0, 0},
     {"GetVolumeNameForVolumeMountPointA", Request::kVolumeNameA, RequestKind::kCall, 0, 0},
     {"GetVolumeNameForVolumeMountPointW", Request::kVolumeNameW, RequestKind::kCall, 0, 0},
-    {"vwin32:0x086F", Request::kVwin32DriveMap, RequestKind::kDosIoctl, kGetDriveMapInfo, 0},
-    {"vwin32:0x084B", Request::kVwin32Lock, RequestKind::kDosIoctl, kLockPhysicalVolume, 0},
-    {"vwin32:0x086B", Request::kVwin32Unlock, RequestKind::kDosIoctl, kUnlockPhysicalVolume, 0},
+    {"vwin32:0x086F", Request::kVwin32DriveMap, RequestKind::kDosIoctl, kMinorGetDriveMap, 0},
+    {"vwin32:0x084B", Request::kVwin32Lock, RequestKind::kDosIoctl, kMinorLockPhysical, 0},
+    {"vwin32:0x086B", Request::kVwin32Unlock, RequestKind::kDosIoctl, kMinorUnlockPhysical, 0},
     {"OpenProcessToken", Request::kOpenProcessToken, RequestKind::kCall, 0, 0},
     // Only the call that passes a buffer: the length query fails anyway.
     {"GetTokenInformation", Request::kGetTokenInformation, RequestKind::kCall, 0, 0},

@@ -6,10 +6,10 @@
 
 #include "attachment.h"
 #include "device_path.h"
+#include "fat_volume.h"
 #include "machine.h"
 #include "replacements.h"
 #include "text.h"
-#include "volume_identity.h"
 
 namespace {
 
@@ -40,14 +40,18 @@ bool IsScenarioDrive(wchar_t letter) {
 }
 
 // What the system would mount from the card's first sectors right now.
-DWORD IdentifyVolume(Machine& machine, wchar_t letter, VolumeIdentity& identity) {
+DWORD IdentifyVolume(Machine& machine, wchar_t letter, FatVolume& volume) {
     SimDisk* disk = machine.DiskOf(letter);
     if (machine.Faults().Fails(Request::kGetVolumeInformation) || disk->IsPulled())
         return ERROR_NOT_READY;
     const auto read = [disk](std::uint32_t sector, std::uint8_t* buffer) {
         return disk->InRange(sector, 1) && disk->Store().Read(sector, 1, buffer) == NO_ERROR;
     };
-    return IdentifyFatVolume(read, identity) ? NO_ERROR : ERROR_UNRECOGNIZED_VOLUME;
+    const std::optional<FatVolume> found = FindFatVolume(read);
+    if (!found)
+        return ERROR_UNRECOGNIZED_VOLUME;
+    volume = *found;
+    return NO_ERROR;
 }
 
 DWORD CopyText(const std::wstring& text, LPWSTR buffer, DWORD size) {
@@ -77,15 +81,15 @@ BOOL WINAPI SimGetVolumeInformationW(LPCWSTR root, LPWSTR name, DWORD nameSize, 
         return ::GetVolumeInformationW(root, name, nameSize, serial, maxComponent, flags, fileSystem,
                                        fileSystemSize);
     return Serve(FALSE, [&](Machine& machine, DWORD& error) {
-        VolumeIdentity identity;
-        error = IdentifyVolume(machine, letter, identity);
+        FatVolume volume;
+        error = IdentifyVolume(machine, letter, volume);
         if (error == NO_ERROR)
             error = CopyText(L"", name, nameSize);
         if (error == NO_ERROR)
-            error = CopyText(identity.fileSystemName, fileSystem, fileSystemSize);
+            error = CopyText(volume.fat32 ? L"FAT32" : L"FAT", fileSystem, fileSystemSize);
         if (error == NO_ERROR) {
             if (serial)
-                *serial = identity.serialNumber;
+                *serial = volume.serialNumber;
             if (maxComponent)
                 *maxComponent = kMaxComponentLength;
             if (flags)
@@ -102,7 +106,7 @@ UINT WINAPI SimGetDriveTypeW(LPCWSTR root) {
         return ::GetDriveTypeW(root);
     return WithMachine(UINT(DRIVE_UNKNOWN), [&](Machine& machine) {
         machine.Log().Add("GetDriveTypeW " + Narrow(root));
-        const DriveSpec* drive = machine.Drive(letter);
+        const DriveDescription* drive = machine.Drive(letter);
         return drive ? DriveTypeOf(*drive) : UINT(DRIVE_NO_ROOT_DIR);
     });
 }

@@ -11,7 +11,7 @@ DWORD OpenDevice(Machine& machine, const DevicePath& path, Request request, Devi
     case DevicePath::kVolume:
     case DevicePath::kVolumeName: {
         const wchar_t letter = path.kind == DevicePath::kVolume ? path.letter : machine.DriveOfVolume(path.guid);
-        const DriveSpec* drive = machine.Drive(letter);
+        const DriveDescription* drive = machine.Drive(letter);
         if (!drive)
             return ERROR_FILE_NOT_FOUND;
         device.kind = Target::kVolume;
@@ -74,8 +74,7 @@ SimDisk* DiskOf(Machine& machine, const DeviceHandle& device) {
 }
 
 // Moves a device's position and logs the call with the position asked for.
-DWORD SeekDevice(Machine& machine, HANDLE handle, const char* call, LONGLONG distance, DWORD method,
-                 std::uint64_t& position) {
+DWORD SeekDevice(Machine& machine, HANDLE handle, LONGLONG distance, DWORD method, std::uint64_t& position) {
     DeviceHandle* device = machine.Handles().Find(handle);
     if (!device)
         return ERROR_INVALID_HANDLE;
@@ -96,7 +95,7 @@ DWORD SeekDevice(Machine& machine, HANDLE handle, const char* call, LONGLONG dis
         error = ERROR_NEGATIVE_SEEK;
     else if (machine.Faults().Fails(Request::kSetFilePointer, device->kind))
         error = ERROR_SEEK;
-    machine.Log().Add(std::string(call) + " " + device->Name() + " offset=" + std::to_string(target),
+    machine.Log().Add("SetFilePointer " + device->Name() + " offset=" + std::to_string(target),
                       error == NO_ERROR);
     if (error == NO_ERROR)
         device->position = position = static_cast<std::uint64_t>(target);
@@ -191,26 +190,12 @@ DWORD WINAPI SimSetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh,
                                        : distance;
     return Serve(INVALID_SET_FILE_POINTER, [&](Machine& machine, DWORD& error) {
         std::uint64_t position = 0;
-        error = SeekDevice(machine, handle, "SetFilePointer", move, method, position);
+        error = SeekDevice(machine, handle, move, method, position);
         if (error != NO_ERROR)
             return INVALID_SET_FILE_POINTER;
         if (distanceHigh)
             *distanceHigh = static_cast<LONG>(position >> 32);
         return static_cast<DWORD>(position);
-    });
-}
-
-BOOL WINAPI SimSetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method) {
-    if (!OwnsHandle(handle))
-        return ::SetFilePointerEx(handle, distance, newPosition, method);
-    return Serve(FALSE, [&](Machine& machine, DWORD& error) {
-        std::uint64_t position = 0;
-        error = SeekDevice(machine, handle, "SetFilePointerEx", distance.QuadPart, method, position);
-        if (error != NO_ERROR)
-            return FALSE;
-        if (newPosition)
-            newPosition->QuadPart = static_cast<LONGLONG>(position);
-        return TRUE;
     });
 }
 

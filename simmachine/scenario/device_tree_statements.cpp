@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t kMaxRawListBytes = 65536;
 
 // "drive L attach KIND [usbstor-sd]", once per drive.
-bool ParseAttach(const ScenarioLine& line, DriveSpec& drive) {
+bool ParseAttach(const ScenarioLine& line, DriveDescription& drive) {
     const AttachmentInfo* info = line.Size() >= 4 ? FindAttachment(line[3]) : nullptr;
     if (!info || drive.attachment)
         return false;
@@ -29,7 +29,7 @@ bool ParseId(const std::string& word, std::size_t maxLength, std::wstring& id) {
 }
 
 // "drive L compatible-ids raw HEX [times N]": the bytes repeated N times.
-bool ParseRawList(const ScenarioLine& line, AttachmentSpec& spec) {
+bool ParseRawList(const ScenarioLine& line, DriveAttachment& attachment) {
     std::vector<std::uint8_t> bytes;
     std::uint32_t times = 1;
     if ((line.Size() != 5 && line.Size() != 7) || !ParseHexBytes(line[4], bytes))
@@ -41,64 +41,64 @@ bool ParseRawList(const ScenarioLine& line, AttachmentSpec& spec) {
     std::vector<std::uint8_t> list;
     for (std::uint32_t i = 0; i < times; ++i)
         list.insert(list.end(), bytes.begin(), bytes.end());
-    spec.compatibleIds = list;
+    attachment.compatibleIds = list;
     return true;
 }
 
 // "drive L compatible-ids [ID...]"; no IDs: the disk has none.
-bool ParseCompatibleIds(const ScenarioLine& line, AttachmentSpec& spec) {
+bool ParseCompatibleIds(const ScenarioLine& line, DriveAttachment& attachment) {
     if (line.Is(3, "raw"))
-        return ParseRawList(line, spec);
+        return ParseRawList(line, attachment);
     if (line.Size() == 3) {
-        spec.compatibleIds.reset();
+        attachment.compatibleIds.reset();
         return true;
     }
     std::vector<std::wstring> ids(line.Size() - 3);
     for (std::size_t i = 3; i < line.Size(); ++i)
         if (!ParseId(line[i], kMaxDeviceIdLength, ids[i - 3]))
             return false;
-    spec.compatibleIds = MultiStringBytes(ids);
+    attachment.compatibleIds = MultiStringBytes(ids);
     return true;
 }
 
 // "drive L removal-relations [ID|volume...] | unreadable"
-bool ParseRemovalRelations(const ScenarioLine& line, AttachmentSpec& spec) {
+bool ParseRemovalRelations(const ScenarioLine& line, DriveAttachment& attachment) {
     if (line.Size() == 4 && line[3] == "unreadable") {
-        spec.removalRelations.reset();
+        attachment.removalRelations.reset();
         return true;
     }
     std::vector<std::wstring> ids(line.Size() - 3);
     for (std::size_t i = 3; i < line.Size(); ++i)
         if (line[i] == "unreadable" || !ParseId(line[i], kMaxDeviceIdLength, ids[i - 3]))
             return false;
-    spec.removalRelations = ids;
+    attachment.removalRelations = ids;
     return true;
 }
 
 } // namespace
 
-bool ParseDeviceTreeStatement(const ScenarioLine& line, DriveSpec& drive) {
+bool ParseDeviceTreeStatement(const ScenarioLine& line, DriveDescription& drive) {
     if (line.Is(2, "attach"))
         return ParseAttach(line, drive);
     // The rest change the nodes of an attached drive; a network drive has none.
     if (!drive.attachment)
         return false;
-    AttachmentSpec& spec = *drive.attachment;
-    const AttachmentInfo& info = AttachmentOf(spec.kind);
+    DriveAttachment& attachment = *drive.attachment;
+    const AttachmentInfo& info = AttachmentOf(attachment.kind);
     if (info.diskClass == InterfaceClass::kNone)
         return false;
     if (line.Is(2, "disk-id") && line.Size() == 4)
-        return ParseId(line[3], kMaxDiskIdLength, spec.diskId);
+        return ParseId(line[3], kMaxDiskIdLength, attachment.diskId);
     if (line.Is(2, "compatible-ids"))
-        return ParseCompatibleIds(line, spec);
+        return ParseCompatibleIds(line, attachment);
     if (line.Is(2, "removal-relations"))
-        return ParseRemovalRelations(line, spec);
+        return ParseRemovalRelations(line, attachment);
     if (!info.hasVolume)
         return false;
     if (line.Is(2, "volume-id") && line.Size() == 4)
-        return ParseId(line[3], kMaxDeviceIdLength, spec.volumeId);
+        return ParseId(line[3], kMaxDeviceIdLength, attachment.volumeId);
     if (line.Is(2, "volume-parent") && line.Size() == 4 && (line[3] == "disk" || line[3] == "volmgr")) {
-        spec.volumeBelowDisk = line[3] == "disk";
+        attachment.volumeBelowDisk = line[3] == "disk";
         return true;
     }
     return false;

@@ -34,8 +34,8 @@ using Answer = DWORD (*)(Machine& machine, DeviceHandle& device, Buffers& buffer
 
 // A CD-ROM answers as one, by its drive or its interface; a network drive has no storage device.
 DWORD AnswerDeviceNumber(Machine& machine, DeviceHandle& device, Buffers& buffers) {
-    const DriveSpec* drive = device.kind == Target::kVolume ? machine.Drive(device.letter) : nullptr;
-    const AttachmentSpec* attachment = drive && drive->attachment ? &*drive->attachment : nullptr;
+    const DriveDescription* drive = device.kind == Target::kVolume ? machine.Drive(device.letter) : nullptr;
+    const DriveAttachment* attachment = drive && drive->attachment ? &*drive->attachment : nullptr;
     if (attachment && attachment->kind == Attachment::kNetwork)
         return ERROR_INVALID_FUNCTION;
     if (!buffers.out || buffers.outSize < sizeof(STORAGE_DEVICE_NUMBER))

@@ -21,9 +21,11 @@ public:
     ~SimDisk();
 
     // False when the disk cannot be as described: it would report less than it holds.
-    bool Accepts(const DiskSpec& spec) const { return spec.reportedSectors.value_or(Sectors()) >= Sectors(); }
+    bool Accepts(const DiskDescription& description) const {
+        return description.reportedSectors.value_or(Sectors()) >= Sectors();
+    }
     // Takes the switches of a description it accepts; a changed hold replaces the one before, which lets go.
-    void Configure(const DiskSpec& spec);
+    void Configure(const DiskDescription& description);
 
     // The sectors it holds, which transfers reach.
     std::uint32_t Sectors() const { return m_store->Sectors(); }

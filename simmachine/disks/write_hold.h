@@ -13,9 +13,9 @@
 class WriteHold {
 public:
     // Throws std::bad_alloc when the system has no event to give.
-    explicit WriteHold(const WriteHoldSpec& spec);
+    explicit WriteHold(const WriteHoldRule& rule);
 
-    const WriteHoldSpec& Spec() const { return m_spec; }
+    const WriteHoldRule& Rule() const { return m_rule; }
 
     // With the machine held: true when a write coming after `writesDone`
     // writes is the one to wait; it then counts as held.
@@ -29,7 +29,7 @@ public:
     bool Release();
 
 private:
-    WriteHoldSpec m_spec;
+    WriteHoldRule m_rule;
     UniqueHandle m_held;
     UniqueHandle m_released;
     bool m_bCaught = false;

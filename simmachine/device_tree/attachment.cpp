@@ -46,35 +46,35 @@ const AttachmentInfo& AttachmentOf(Attachment kind) {
     return kAttachments[0];
 }
 
-AttachmentSpec DefaultAttachment(const AttachmentInfo& info, unsigned disk, bool usbstorSd) {
-    AttachmentSpec spec;
-    spec.kind = info.kind;
+DriveAttachment DefaultAttachment(const AttachmentInfo& info, unsigned disk, bool usbstorSd) {
+    DriveAttachment attachment;
+    attachment.kind = info.kind;
     if (info.diskClass == InterfaceClass::kNone)
-        return spec;
-    spec.diskId = info.diskIdStem + std::to_wstring(disk) + info.diskIdTail;
+        return attachment;
+    attachment.diskId = info.diskIdStem + std::to_wstring(disk) + info.diskIdTail;
     std::vector<std::wstring> ids(info.compatibleIds.begin(), info.compatibleIds.end());
     // Readers that mark their disks put the mark after the disk's own class.
     if (usbstorSd)
         ids.insert(ids.begin() + (ids.empty() ? 0 : 1), kUsbstorSdId);
-    spec.compatibleIds = MultiStringBytes(ids);
-    spec.volumeBelowDisk = info.volumeBelowDisk;
-    spec.removalRelations.emplace();
+    attachment.compatibleIds = MultiStringBytes(ids);
+    attachment.volumeBelowDisk = info.volumeBelowDisk;
+    attachment.removalRelations.emplace();
     if (info.volumeRemovable)
-        spec.removalRelations->push_back(L"volume");
-    return spec;
+        attachment.removalRelations->push_back(L"volume");
+    return attachment;
 }
 
-std::wstring VolumeIdOf(const AttachmentSpec& spec) {
-    if (!spec.volumeId.empty())
-        return spec.volumeId;
-    std::wstring disk = spec.diskId;
+std::wstring VolumeIdOf(const DriveAttachment& attachment) {
+    if (!attachment.volumeId.empty())
+        return attachment.volumeId;
+    std::wstring disk = attachment.diskId;
     for (wchar_t& c : disk)
         if (c == L'\\')
             c = L'#';
     return kVolumeIdStem + disk + kVolumeIdTail;
 }
 
-UINT DriveTypeOf(const DriveSpec& drive) {
+UINT DriveTypeOf(const DriveDescription& drive) {
     return drive.attachment ? AttachmentOf(drive.attachment->kind).driveType : DRIVE_REMOVABLE;
 }
 

@@ -48,7 +48,7 @@ constexpr std::uint32_t kFirstReservedStructure = 2;
 constexpr std::uint32_t kLastReservedStructure = 3;
 
 // "disk N bus sd|usb|mmc|scsi|ata|sata|unknown|NUMBER"
-bool ParseBus(const ScenarioLine& line, DiskSpec& disk) {
+bool ParseBus(const ScenarioLine& line, DiskDescription& disk) {
     if (line.Size() != 4)
         return false;
     if (const BusName* bus = FindNamed(kBuses, line[3])) {
@@ -115,7 +115,7 @@ bool ParseAreaFill(const ScenarioLine& line, CardDescription& card) {
 
 } // namespace
 
-bool ParseSdStatement(const ScenarioLine& line, DiskSpec& disk) {
+bool ParseSdStatement(const ScenarioLine& line, DiskDescription& disk) {
     if (line.Is(2, "bus"))
         return ParseBus(line, disk);
     if (line.Is(2, "csd"))

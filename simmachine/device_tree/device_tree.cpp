@@ -44,24 +44,25 @@ DeviceTree::DeviceTree(const Scenario& scenario) {
     for (const auto& [letter, drive] : scenario.drives) {
         if (!drive.attachment)
             continue;
-        const AttachmentSpec& spec = *drive.attachment;
-        const AttachmentInfo& info = AttachmentOf(spec.kind);
+        const DriveAttachment& attachment = *drive.attachment;
+        const AttachmentInfo& info = AttachmentOf(attachment.kind);
         if (info.diskClass == InterfaceClass::kNone)
             continue;
         std::wstring controller = info.controllerId;
         if (info.controllerNumbered)
             controller += std::to_wstring(drive.disk);
-        const std::wstring volumeId = VolumeIdOf(spec);
-        DeviceNode disk = MakeNode(spec.diskId, Controller(controller), info.diskClass);
+        const std::wstring volumeId = VolumeIdOf(attachment);
+        DeviceNode disk = MakeNode(attachment.diskId, Controller(controller), info.diskClass);
         disk.letter = letter;
         disk.deviceNumber = drive.disk;
-        disk.compatibleIds = spec.compatibleIds;
-        if (spec.removalRelations)
-            disk.removalRelations = Resolved(*spec.removalRelations, volumeId);
+        disk.compatibleIds = attachment.compatibleIds;
+        if (attachment.removalRelations)
+            disk.removalRelations = Resolved(*attachment.removalRelations, volumeId);
         const DWORD diskNode = Add(disk);
         if (!info.hasVolume)
             continue;
-        DeviceNode volume = MakeNode(volumeId, spec.volumeBelowDisk ? diskNode : volumeManager, InterfaceClass::kVolume);
+        const DWORD volumeParent = attachment.volumeBelowDisk ? diskNode : volumeManager;
+        DeviceNode volume = MakeNode(volumeId, volumeParent, InterfaceClass::kVolume);
         volume.letter = letter;
         volume.deviceNumber = drive.disk;
         volume.removalRelations.emplace();

@@ -34,13 +34,13 @@ const AttachmentInfo& AttachmentOf(Attachment kind);
 extern const wchar_t kUsbstorSdId[];
 
 // A drive on disk `disk` attached as `info` says, before any override.
-AttachmentSpec DefaultAttachment(const AttachmentInfo& info, unsigned disk, bool usbstorSd);
+DriveAttachment DefaultAttachment(const AttachmentInfo& info, unsigned disk, bool usbstorSd);
 
 // The volume ID a drive's volume has: the scenario's, or one that follows from the disk's.
-std::wstring VolumeIdOf(const AttachmentSpec& spec);
+std::wstring VolumeIdOf(const DriveAttachment& attachment);
 
 // What GetDriveTypeW answers for a drive of the machine.
-UINT DriveTypeOf(const DriveSpec& drive);
+UINT DriveTypeOf(const DriveDescription& drive);
 
 // Entries, each ended by a NUL, then the NUL that ends the list, in UTF-16 bytes.
 std::vector<std::uint8_t> MultiStringBytes(const std::vector<std::wstring>& entries);

@@ -5,20 +5,20 @@ SimDisk::~SimDisk() {
         m_hold->Release();
 }
 
-void SimDisk::Configure(const DiskSpec& spec) {
-    const bool sameHold = m_hold ? spec.hold && m_hold->Spec() == *spec.hold : !spec.hold;
+void SimDisk::Configure(const DiskDescription& description) {
+    const bool sameHold = m_hold ? description.hold && m_hold->Rule() == *description.hold : !description.hold;
     if (!sameHold) {
         // Made first: when the system has no event for it, the disk stays as it was.
-        std::shared_ptr<WriteHold> hold = spec.hold ? std::make_shared<WriteHold>(*spec.hold) : nullptr;
+        std::shared_ptr<WriteHold> hold = description.hold ? std::make_shared<WriteHold>(*description.hold) : nullptr;
         if (m_hold)
             m_hold->Release();
         m_hold = std::move(hold);
     }
-    m_reportedSectors = spec.reportedSectors.value_or(Sectors());
-    m_bWriteProtected = spec.writeProtected;
-    m_pullAfterWrites = spec.pullAfterWrites;
-    m_bus = spec.bus;
-    m_card.Configure(spec.card, m_reportedSectors);
+    m_reportedSectors = description.reportedSectors.value_or(Sectors());
+    m_bWriteProtected = description.writeProtected;
+    m_pullAfterWrites = description.pullAfterWrites;
+    m_bus = description.bus;
+    m_card.Configure(description.card, m_reportedSectors);
 }
 
 std::shared_ptr<WriteHold> SimDisk::CatchWrite() {

@@ -6,4 +6,4 @@
 // A drive statement about the device tree (see scenario_parser.h): what holds
 // the drive, and the IDs, properties and relations of its nodes. False when
 // the line is none of them or does not read as one.
-bool ParseDeviceTreeStatement(const ScenarioLine& line, DriveSpec& drive);
+bool ParseDeviceTreeStatement(const ScenarioLine& line, DriveDescription& drive);

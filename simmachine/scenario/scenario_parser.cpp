@@ -79,8 +79,8 @@ bool ParseSystem(const ScenarioLine& line, Scenario& scenario, int) {
 }
 
 // "disk N hold-after-writes WRITES [for MS]"
-bool ParseHold(const ScenarioLine& line, DiskSpec& disk) {
-    WriteHoldSpec hold;
+bool ParseHold(const ScenarioLine& line, DiskDescription& disk) {
+    WriteHoldRule hold;
     if ((line.Size() != 4 && line.Size() != 6) || !ParseNumber(line[3], hold.after))
         return false;
     if (line.Size() == 6 && (line[4] != "for" || !ParseNumber(line[5], hold.limitMs, kMaxHoldLimitMs)))
@@ -98,7 +98,7 @@ bool ParseDisk(const ScenarioLine& line, Scenario& scenario, int lineNumber) {
     if (what == "sectors" || what == "file") {
         if (found != scenario.disks.end() || line.Size() < 4)
             return false;
-        DiskSpec disk;
+        DiskDescription disk;
         disk.line = lineNumber;
         if (what == "sectors") {
             if (line.Size() != 4 || !ParseNumber(line[3], disk.sectors, 0xFFFFFFFF) || disk.sectors == 0)
@@ -113,7 +113,7 @@ bool ParseDisk(const ScenarioLine& line, Scenario& scenario, int lineNumber) {
     }
     if (found == scenario.disks.end())
         return false;
-    DiskSpec& disk = found->second;
+    DiskDescription& disk = found->second;
     if (what == "write-protected" && line.Size() == 3) {
         disk.writeProtected = true;
         return true;
@@ -146,7 +146,7 @@ bool ParseDrive(const ScenarioLine& line, Scenario& scenario, int) {
         return false;
     const auto found = scenario.drives.find(letter);
     if (line[2] == "disk") {
-        DriveSpec drive;
+        DriveDescription drive;
         if (found != scenario.drives.end() || line.Size() != 4 || !ParseNumber(line[3], drive.disk, kMaxDiskNumber) ||
             !scenario.disks.count(drive.disk))
             return false;
@@ -155,7 +155,7 @@ bool ParseDrive(const ScenarioLine& line, Scenario& scenario, int) {
     }
     if (found == scenario.drives.end())
         return false;
-    DriveSpec& drive = found->second;
+    DriveDescription& drive = found->second;
     if (line.Size() == 3 && line[2] == "held")
         drive.held = true;
     else if (line.Size() == 3 && line[2] == "not-sd")

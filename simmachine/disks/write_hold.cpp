@@ -13,10 +13,10 @@ UniqueHandle ManualEvent() {
 
 } // namespace
 
-WriteHold::WriteHold(const WriteHoldSpec& spec) : m_spec(spec), m_held(ManualEvent()), m_released(ManualEvent()) {}
+WriteHold::WriteHold(const WriteHoldRule& rule) : m_rule(rule), m_held(ManualEvent()), m_released(ManualEvent()) {}
 
 bool WriteHold::Catches(std::uint32_t writesDone) {
-    if (m_bCaught || writesDone < m_spec.after || ::WaitForSingleObject(m_released.Get(), 0) == WAIT_OBJECT_0)
+    if (m_bCaught || writesDone < m_rule.after || ::WaitForSingleObject(m_released.Get(), 0) == WAIT_OBJECT_0)
         return false;
     // A hold that no test can see is no hold.
     if (!::SetEvent(m_held.Get()))
@@ -26,7 +26,7 @@ bool WriteHold::Catches(std::uint32_t writesDone) {
 }
 
 bool WriteHold::AwaitRelease() const {
-    return ::WaitForSingleObject(m_released.Get(), m_spec.limitMs) == WAIT_OBJECT_0;
+    return ::WaitForSingleObject(m_released.Get(), m_rule.limitMs) == WAIT_OBJECT_0;
 }
 
 bool WriteHold::AwaitHeld(DWORD timeoutMs) const {

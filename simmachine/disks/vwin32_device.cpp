@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "dos_ioctl.h"
 #include "text.h"
-#include "vwin32.h"
 
 static_assert(sizeof(void*) == 4, "vwin32 passes 32-bit pointers in its registers");
 
@@ -19,35 +19,33 @@ enum : WORD {
     kDosGeneralFailure = 0x1F,
 };
 
-constexpr DWORD kCarry = 1;
+using DosCall = WORD (*)(Machine& machine, const DosRegisters& registers);
 
-using DosCall = WORD (*)(Machine& machine, const DiocRegisters& registers);
-
-WORD GetDriveMap(Machine& machine, const DiocRegisters& registers) {
+WORD GetDriveMap(Machine& machine, const DosRegisters& registers) {
     const DWORD drive = registers.ebx & 0xFF; // 1 is A:
     const wchar_t letter = static_cast<wchar_t>(L'A' + drive - 1);
     if (drive == 0 || drive > 26 || !machine.Drive(letter))
         return kDosInvalidDrive;
-    auto* map = reinterpret_cast<DriveMapInfo*>(registers.edx);
+    auto* map = reinterpret_cast<DriveMapAnswer*>(registers.edx);
     if (!map || map->allocationLength < sizeof *map)
         return kDosInvalidData;
     map->infoLength = sizeof *map;
     map->flags = 0;
     map->biosUnit = machine.BiosUnit(letter);
-    map->associatedDriveMap = 1u << (drive - 1);
+    map->associatedDrives = 1u << (drive - 1);
     map->partitionStart = 0;
     return 0;
 }
 
 // BL holds the BIOS unit, BH the lock level.
-WORD LockPhysicalVolume(Machine& machine, const DiocRegisters& registers) {
+WORD LockPhysicalVolume(Machine& machine, const DosRegisters& registers) {
     const wchar_t letter = machine.DriveOfBiosUnit(static_cast<std::uint8_t>(registers.ebx));
     if (!letter)
         return kDosInvalidDrive;
     return machine.Drive(letter)->held ? kDosAccessDenied : 0;
 }
 
-WORD UnlockPhysicalVolume(Machine& machine, const DiocRegisters& registers) {
+WORD UnlockPhysicalVolume(Machine& machine, const DosRegisters& registers) {
     return machine.DriveOfBiosUnit(static_cast<std::uint8_t>(registers.ebx)) ? 0 : kDosInvalidDrive;
 }
 
@@ -60,13 +58,13 @@ struct DosIoctl {
 };
 
 constexpr DosIoctl kDosIoctls[] = {
-    {kGetDriveMapInfo, Request::kVwin32DriveMap, GetDriveMap, 0, false},
-    {kLockPhysicalVolume, Request::kVwin32Lock, LockPhysicalVolume, 4, true},
-    {kUnlockPhysicalVolume, Request::kVwin32Unlock, UnlockPhysicalVolume, 4, true},
+    {kMinorGetDriveMap, Request::kVwin32DriveMap, GetDriveMap, 0, false},
+    {kMinorLockPhysical, Request::kVwin32Lock, LockPhysicalVolume, 4, true},
+    {kMinorUnlockPhysical, Request::kVwin32Unlock, UnlockPhysicalVolume, 4, true},
 };
 
-const DosIoctl* FindDosIoctl(const DiocRegisters& registers) {
-    if ((registers.eax & 0xFFFF) != kDosGenericIoctl)
+const DosIoctl* FindDosIoctl(const DosRegisters& registers) {
+    if ((registers.eax & 0xFFFF) != kGenericBlockIoctl)
         return nullptr;
     for (const DosIoctl& ioctl : kDosIoctls)
         if ((registers.ecx & 0xFFFF) == ioctl.minor)
@@ -74,7 +72,7 @@ const DosIoctl* FindDosIoctl(const DiocRegisters& registers) {
     return nullptr;
 }
 
-std::string Describe(const DiocRegisters& registers, const DosIoctl* ioctl) {
+std::string Describe(const DosRegisters& registers, const DosIoctl* ioctl) {
     std::string line = "DeviceIoControl vwin32 ax=" + Hex(registers.eax & 0xFFFF, 4) +
                        " cx=" + Hex(registers.ecx & 0xFFFF, 4) +
                        " bx=" + Hex(registers.ebx & 0xFFFF, ioctl ? ioctl->bxDigits : 0);
@@ -84,7 +82,7 @@ std::string Describe(const DiocRegisters& registers, const DosIoctl* ioctl) {
 }
 
 WORD RunDosIoctl(Machine& machine, const DeviceHandle& device, const DosIoctl* ioctl,
-                 const DiocRegisters& registers) {
+                 const DosRegisters& registers) {
     if (device.stale)
         return kDosInvalidHandle;
     if (!ioctl)
@@ -99,21 +97,21 @@ WORD RunDosIoctl(Machine& machine, const DeviceHandle& device, const DosIoctl* i
 DWORD Vwin32Control(Machine& machine, const DeviceHandle& device, DWORD code, const void* in, DWORD inSize,
                     void* out, DWORD outSize, DWORD& returned) {
     returned = 0;
-    if (code != kVwin32DosIoctl || !in || !out || inSize < sizeof(DiocRegisters) ||
-        outSize < sizeof(DiocRegisters)) {
+    if (code != kDiocDosIoctl || !in || !out || inSize < sizeof(DosRegisters) ||
+        outSize < sizeof(DosRegisters)) {
         machine.Log().Add("DeviceIoControl vwin32 " + Hex(code), false);
-        return code != kVwin32DosIoctl ? ERROR_INVALID_FUNCTION : ERROR_INVALID_PARAMETER;
+        return code != kDiocDosIoctl ? ERROR_INVALID_FUNCTION : ERROR_INVALID_PARAMETER;
     }
-    DiocRegisters registers;
+    DosRegisters registers;
     std::memcpy(&registers, in, sizeof registers);
     const DosIoctl* ioctl = FindDosIoctl(registers);
     const std::string line = Describe(registers, ioctl);
     const WORD failure = RunDosIoctl(machine, device, ioctl, registers);
     if (failure) {
-        registers.flags |= kCarry;
+        registers.flags |= kCarryFlag;
         registers.eax = (registers.eax & 0xFFFF0000) | failure;
     } else {
-        registers.flags &= ~kCarry;
+        registers.flags &= ~kCarryFlag;
     }
     std::memcpy(out, &registers, sizeof registers);
     returned = sizeof registers;

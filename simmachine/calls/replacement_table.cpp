@@ -13,9 +13,8 @@ namespace {
 const char kKernel32[] = "kernel32.dll";
 const char kShell32[] = "shell32.dll";
 const char kAdvapi32[] = "advapi32.dll";
-// The configuration manager's calls come through SetupAPI's import library, or through their own.
+// The configuration manager's calls come through SetupAPI's import library too.
 const char kSetupapi[] = "setupapi.dll";
-const char kCfgmgr32[] = "cfgmgr32.dll";
 
 } // namespace
 
@@ -25,7 +24,6 @@ const std::vector<ImportReplacement>& Replacements(bool wholeProgram) {
         SIM_REPLACEMENT(kKernel32, CreateFileA),
         SIM_REPLACEMENT(kKernel32, CloseHandle),
         SIM_REPLACEMENT(kKernel32, SetFilePointer),
-        SIM_REPLACEMENT(kKernel32, SetFilePointerEx),
         SIM_REPLACEMENT(kKernel32, ReadFile),
         SIM_REPLACEMENT(kKernel32, WriteFile),
         SIM_REPLACEMENT(kKernel32, DeviceIoControl),
@@ -54,10 +52,6 @@ const std::vector<ImportReplacement>& Replacements(bool wholeProgram) {
         SIM_REPLACEMENT(kSetupapi, CM_Get_DevNode_Registry_PropertyW),
         SIM_REPLACEMENT(kSetupapi, CM_Get_Device_IDW),
         SIM_REPLACEMENT(kSetupapi, CM_Get_Device_ID_ListW),
-        SIM_REPLACEMENT(kCfgmgr32, CM_Get_Parent),
-        SIM_REPLACEMENT(kCfgmgr32, CM_Get_DevNode_Registry_PropertyW),
-        SIM_REPLACEMENT(kCfgmgr32, CM_Get_Device_IDW),
-        SIM_REPLACEMENT(kCfgmgr32, CM_Get_Device_ID_ListW),
         SIM_REPLACEMENT(kAdvapi32, OpenProcessToken),
         SIM_REPLACEMENT(kAdvapi32, GetTokenInformation),
         SIM_REPLACEMENT(kAdvapi32, AllocateAndInitializeSid),
