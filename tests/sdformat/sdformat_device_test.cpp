@@ -29,10 +29,7 @@ constexpr std::uint32_t kLoopSectors = 131072;
 
 // The arguments with "DEVICE" standing for the device's path.
 std::vector<std::string> WithDevice(const std::vector<std::string>& args, const std::string& device) {
-    std::vector<std::string> out;
-    for (const std::string& arg : args)
-        out.push_back(arg == "DEVICE" ? device : arg);
-    return out;
+    return WithPath(args, "DEVICE", device);
 }
 
 // A sparse backing file whose first MiB holds random bytes, so that any write shows.

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
-#include "flat_json.h"
 #include "image_files.h"
 #include "loop_device.h"
 #include "sdformat_runner.h"
@@ -41,16 +40,6 @@ bool AwaitFirstWrites(const std::string& path) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-std::uint64_t SystemAreaSectors() {
-    const TempDir dir;
-    const ProcessResult run =
-        RunSdformat({"--dry-run", "--json", "--sectors", std::to_string(kCardSectors), dir.File("card.img")});
-    FlatJson json;
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(json.Parse(run.out)) << run.out;
-    return json.Number("image_sectors");
 }
 
 bool AllBytesAre(const Bytes& bytes, std::uint8_t value) {
@@ -129,7 +118,7 @@ TEST_P(StopSignalTest, StopsBetweenWritesAndSaysWhere) {
     EXPECT_EQ(SnapshotFile(file).size, kCardSectors * kSector);
     EXPECT_EQ(ReadFileRange(file, 0x1FE, 2), (Bytes{0x55, 0xAA}));
     EXPECT_TRUE(AllBytesAre(ReadFileRange(file, sector * kSector, 64 * kSector), 0x00));
-    if (sector > SystemAreaSectors()) {
+    if (sector > DryRunLayout(kCardSectors).Number("image_sectors")) {
         EXPECT_TRUE(AllBytesAre(ReadFileRange(file, (sector - 1) * kSector, kSector), 0xFF));
     }
 }
