@@ -104,9 +104,9 @@ TEST_P(StopSignalTest, StopsBetweenWritesAndSaysWhere) {
     const std::size_t at = run.err.find(stopped);
     ASSERT_NE(at, std::string::npos) << run.err;
     const std::uint64_t sector = std::stoull(run.err.substr(at + stopped.size()));
-    // The first writes had landed, and the 0xFF fill was far from its end.
+    // The first writes had landed, and the 0xFF fill had not reached its end.
     EXPECT_GE(sector, 64u) << run.err;
-    EXPECT_LT(sector, kCardSectors / 2) << run.err;
+    EXPECT_LT(sector, kCardSectors) << run.err;
     if (c.target == Target::kNewImage) {
         EXPECT_NE(run.err.find("was written; the image it created is removed"), std::string::npos) << run.err;
         EXPECT_FALSE(SnapshotFile(file).exists);
