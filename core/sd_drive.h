@@ -8,8 +8,8 @@
 // One SD card reached by its drive letter, with exclusive access and raw
 // sector transfers. Sector numbers and counts are in 512-byte sectors once
 // the card has been identified. The Windows drives derive from
-// SDManagedDrive (core/windows/); cards in image files and block devices
-// are reached through MediumDrive (native/).
+// SDManagedDrive (windows_drives/); cards in image files and block devices
+// are reached through MediumDrive (image_drive/).
 class SDDrive {
 public:
     SDDrive(const SDDrive&) = delete;

@@ -10,49 +10,40 @@
 
 #include "block_device_facts.h"
 #include "case_name.h"
-#include "csd_image.h"
 #include "device_card.h"
 #include "device_error.h"
 #include "fake_system.h"
 
 namespace {
 
-std::string Hex(const std::uint8_t* bytes, std::size_t count) {
-    std::string text;
-    char digits[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
-        text += digits;
-    }
-    return text;
-}
-
-// sysfs shows the whole register, most significant byte first, the CRC last.
-std::string SysfsCsd(const CsdImage& csd) {
-    std::uint8_t reg[16] = {};
-    for (std::size_t i = 0; i < 15; ++i)
-        reg[i] = csd.bytes[14 - i];
-    reg[15] = 0x01;
-    return Hex(reg, sizeof reg);
-}
-
-// The SD status in the card's own order, as sysfs shows it.
+// The SD status as sysfs shows it, in the card's own order: its
+// SIZE_OF_PROTECTED_AREA is bytes 4 to 7, most significant first.
 std::string SysfsSsr(std::uint32_t protectedAreaSize) {
-    std::uint8_t status[kSdStatusBytes] = {};
-    PutProtectedAreaSize(status, protectedAreaSize);
-    return Hex(status, sizeof status);
+    char size[9];
+    std::snprintf(size, sizeof size, "%08x", static_cast<unsigned>(protectedAreaSize));
+    return std::string(8, '0') + size + std::string(112, '0');
 }
 
-// 1008 MiB counted in 1,024-byte blocks: C_SIZE 2015, MULT 512, READ_BL_LEN 10.
-const FakeMmcCard kBlocksOf1024{"SD", SysfsCsd(CsdImage::Version1(2015, 7, 10, 31)), SysfsSsr(0)};
+// CSD registers as sysfs shows them, most significant byte first.
+// Version 1.0, C_SIZE 2015, C_SIZE_MULT 7 (MULT 512), SECTOR_SIZE 31 and
+// READ_BL_LEN 10: 1008 MiB counted in blocks of 1,024 bytes.
+constexpr const char* kCsd1008MiB = "00000000000a01f7c0038f8000000001";
+// The same card with READ_BL_LEN 9: 504 MiB.
+constexpr const char* kCsd504MiB = "00000000000901f7c0038f8000000001";
+// Version 2.0, C_SIZE 15159: 15,523,840 sectors.
+constexpr const char* kCsd8GB = "40000000000900003b373f8000000001";
+// CSD structure 3, which neither version has.
+constexpr const char* kCsdReserved = "c0000000000900003b373f8000000001";
+
+const FakeMmcCard kBlocksOf1024{"SD", kCsd1008MiB, SysfsSsr(0)};
 // The same with one protected unit (MULT blocks of 512 bytes), past 1008 MiB.
-const FakeMmcCard kBlocksOf1024Protected{"SD", SysfsCsd(CsdImage::Version1(2015, 7, 10, 31)), SysfsSsr(1)};
-const FakeMmcCard kHighCapacity{"SD", SysfsCsd(CsdImage::Version2(15159, 127)), SysfsSsr(80 << 20)};
+const FakeMmcCard kBlocksOf1024Protected{"SD", kCsd1008MiB, SysfsSsr(1)};
+const FakeMmcCard kHighCapacity{"SD", kCsd8GB, SysfsSsr(80 << 20)};
 // A kernel that shows no SD status.
-const FakeMmcCard kNoStatus{"SD", SysfsCsd(CsdImage::Version1(2015, 7, 9, 31)), ""};
+const FakeMmcCard kNoStatus{"SD", kCsd504MiB, ""};
 const FakeMmcCard kNoCsd{"SD", "", SysfsSsr(0)};
 const FakeMmcCard kShortCsd{"SD", "400e00325b59", SysfsSsr(0)};
-const FakeMmcCard kReservedStructure{"SD", SysfsCsd(CsdImage().Set(127, 126, 3)), SysfsSsr(0)};
+const FakeMmcCard kReservedStructure{"SD", kCsdReserved, SysfsSsr(0)};
 // eMMC storage has a CSD of another layout, which is not read.
 const FakeMmcCard kEmmc{"MMC", "not a register", ""};
 

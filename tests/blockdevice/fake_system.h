@@ -4,7 +4,7 @@
 #include <string>
 
 #include "system_roots.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 // A card on an SD/MMC host as sysfs shows it: its type and its registers in
 // hexadecimal text (empty: the attribute is missing).
@@ -51,7 +51,7 @@ private:
     std::string EntryOf(const std::string& name) const;
     void Link(const std::string& entry, const std::string& name, const std::string& device);
 
-    TempDir m_dir;
+    TempFolder m_dir;
     std::string m_sys;
     std::string m_proc;
     int m_nextMountId = 30;

@@ -12,7 +12,7 @@
 #include "interruption.h"
 #include "medium_drive.h"
 #include "sector.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ private:
 };
 
 TEST(InterruptibleDrive, StopsBeforeTheWriteAfterTheSignal) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string path = dir.File("card.img");
     ResizeFile(path, std::uint64_t(kCardSectors) * kSectorBytes);
     ImageFile file(path, ImageAccess::kWrite);

@@ -23,7 +23,7 @@
 #include "image_files.h"
 #include "le_bytes.h"
 #include "sdformat_runner.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 #include "unique_fd.h"
 
 namespace {
@@ -252,7 +252,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTest, FailsWithOneLineAndLeavesTheFileAsItWas) {
     const BadInput& input = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File(input.fileName);
     Prepare(input.setup, image);
     const UniqueFd lock = input.setup == Setup::kLockedCard ? LockAsOtherFormatter(image) : UniqueFd();
@@ -324,7 +324,7 @@ std::vector<std::string> LayoutArgs(const KnownLayout& layout, const std::string
 
 TEST_P(KnownLayoutTest, DryRunPrintsItAndCreatesNothing) {
     const KnownLayout& layout = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     const ProcessResult run = RunSdformat(LayoutArgs(layout, image));
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -365,7 +365,7 @@ TEST(Sdformat, MendedFat12PartitionEndsAfterItsLastCluster) {
 }
 
 TEST(Sdformat, DryRunLeavesAnExistingImageAsItWas) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     Prepare(Setup::kSmallCard, image);
     const FileState before = SnapshotFile(image);
@@ -377,7 +377,7 @@ TEST(Sdformat, DryRunLeavesAnExistingImageAsItWas) {
 }
 
 TEST(Sdformat, SectorsCreatesASparseImageOrResizesOne) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     ASSERT_EQ(RunSdformat({"--sectors", "2097152", image}).exitCode, 0);
     FileState state = SnapshotFile(image);
@@ -392,7 +392,7 @@ TEST(Sdformat, SectorsCreatesASparseImageOrResizesOne) {
 
 // Quick writes the system area only; full also fills the rest with 0xFF.
 TEST(Sdformat, FullFillsBehindTheSystemAreaAndQuickLeavesIt) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string quick = dir.File("quick.img");
     const std::string full = dir.File("full.img");
     Prepare(Setup::kSmallCard, quick);
@@ -421,7 +421,7 @@ TEST(Sdformat, FullFillsBehindTheSystemAreaAndQuickLeavesIt) {
 }
 
 TEST(Sdformat, FixedSerialMakesRunsByteIdentical) {
-    const TempDir dir;
+    const TempFolder dir;
     std::vector<Bytes> images;
     for (const char* name : {"first.img", "second.img"}) {
         const ProcessResult run =
@@ -441,7 +441,7 @@ TEST(Sdformat, FixedSerialMakesRunsByteIdentical) {
 }
 
 TEST(Sdformat, SummaryTellsTypeClusterPartitionAndWhatWasWritten) {
-    const TempDir dir;
+    const TempFolder dir;
     const ProcessResult run = RunSdformat(
         {"--sectors", "30000", "--heads", "4", "--spt", "16", "--full", dir.File("card.img")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -485,7 +485,7 @@ private:
 };
 
 TEST(Sdformat, FullFormatShowsProgressOnlyOnATerminal) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     const ProcessResult piped = RunSdformat({"--full", "--sectors", "200000", image});
     ASSERT_EQ(piped.exitCode, 0) << piped.err;
@@ -527,7 +527,7 @@ class FormattableTest : public ::testing::TestWithParam<Formattable> {};
 
 TEST_P(FormattableTest, IsFormattedToItsSize) {
     const Formattable& input = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     Prepare(input.setup, image);
     std::vector<std::string> args = WithImage(input.args, image);
@@ -548,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(Sdformat, FormattableTest, ::testing::ValuesIn(kFormatt
 
 // The card's total may reach the largest 32-bit count, not pass it.
 TEST(Sdformat, ProtectedAreaMayFillTheCardToTheLargestCount) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::uint32_t sectors = 4153345;
     for (const auto& [protectedSectors, exitCode] :
          {std::pair<std::uint32_t, int>{UINT32_MAX - sectors, 0}, {UINT32_MAX - sectors + 1, 1}}) {
@@ -569,7 +569,7 @@ TEST(Sdformat, RunsStartedTogetherLeaveAPartitionThatFitsTheFile) {
         const FlatJson json = DryRunLayout(sectors);
         expected[sectors] = {json.Number("nom"), json.Number("partition_size")};
     }
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     Prepare(Setup::kZeroed, image);
 
@@ -655,7 +655,7 @@ class FailingRunTest : public ::testing::TestWithParam<FailingRun> {};
 
 TEST_P(FailingRunTest, ExitsWithTheReasonAndRemovesOnlyAnImageItMade) {
     const FailingRun& c = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     Prepare(c.setup, image);
     const FileState before = SnapshotFile(image);

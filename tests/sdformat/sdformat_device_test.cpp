@@ -18,7 +18,7 @@
 #include "image_files.h"
 #include "loop_device.h"
 #include "sdformat_runner.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 #include "unique_fd.h"
 
 namespace {
@@ -87,7 +87,7 @@ protected:
 
 TEST_P(DeviceRefusalTest, FailsWithOneLineAndWritesNothing) {
     const DeviceRefusal& c = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string backing = dir.File("card.img");
     MakeBackingFile(backing);
     if (c.use == Use::kMounted)
@@ -147,7 +147,7 @@ protected:
 // The same bytes as an image file of the device's size: the same layout.
 TEST_P(DeviceFormatTest, WritesWhatAnImageOfItsSizeGets) {
     const DeviceFormat& c = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string backing = dir.File("card.img");
     const std::string image = dir.File("twin.img");
     MakeBackingFile(backing);
@@ -185,7 +185,7 @@ protected:
 
 // Held exclusively by another program, which a real run's open would meet.
 TEST_F(SdformatDeviceTest, DryRunReadsOnlyTheSizes) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string backing = dir.File("card.img");
     MakeBackingFile(backing);
     const LoopDevice loop(backing, {});
@@ -207,7 +207,7 @@ TEST_F(SdformatDeviceTest, DryRunReadsOnlyTheSizes) {
 // The backing file lies in a file system of 1 MiB, so the device's writes
 // fail once that is full.
 TEST_F(SdformatDeviceTest, FailingWriteNamesItsSectorAndReason) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string small = dir.File("small");
     ASSERT_EQ(::mkdir(small.c_str(), 0755), 0);
     const ScopedMount tmpfs("tmpfs", small, "tmpfs", "size=1m");

@@ -19,7 +19,7 @@
 #include "image_files.h"
 #include "loop_device.h"
 #include "sdformat_runner.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ protected:
 
 TEST_P(StopSignalTest, StopsBetweenWritesAndSaysWhere) {
     const StopCase& c = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string file = dir.File("card.img");
     if (c.target != Target::kNewImage)
         ResizeFile(file, kCardSectors * kSector);

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "temp_dir.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::vector<std::string> WithPath(const std::vector<std::string>& args, const st
 }
 
 FlatJson DryRunLayout(std::uint32_t sectors) {
-    const TempDir dir;
+    const TempFolder dir;
     const ProcessResult run =
         RunSdformat({"--dry-run", "--json", "--sectors", std::to_string(sectors), dir.File("card.img")});
     FlatJson json;

@@ -1,6 +1,7 @@
 // The scenario language: what it accepts, and how a bad line is reported.
 #include "sim_fixture.h"
 #include "temp_folder.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -8,8 +9,7 @@ class ScenarioTest : public SimTest {};
 
 TEST_F(ScenarioTest, EveryStatementLoads) {
     TempFolder folder;
-    ASSERT_TRUE(folder.IsValid());
-    ASSERT_TRUE(WriteBytes(folder.File(L"c.img"), std::vector<std::uint8_t>(64 * 512)));
+    ASSERT_TRUE(WriteWhole(folder.File(L"c.img"), std::vector<std::uint8_t>(64 * 512)));
     const std::string scenario =
         "# a machine with two cards\r\n"
         "system nt 5 1 2600           # comments after statements\r\n"
