@@ -18,7 +18,13 @@ void SimDisk::Configure(const DiskDescription& description) {
     m_bWriteProtected = description.writeProtected;
     m_pullAfterWrites = description.pullAfterWrites;
     m_bus = description.bus;
+    m_answerHeaders = description.answerHeaders;
     m_card.Configure(description.card, m_reportedSectors);
+}
+
+const AnswerHeader* SimDisk::AnswerHeaderFor(std::uint8_t index) const {
+    const auto found = m_answerHeaders.find(index);
+    return found != m_answerHeaders.end() ? &found->second : nullptr;
 }
 
 std::shared_ptr<WriteHold> SimDisk::CatchWrite() {

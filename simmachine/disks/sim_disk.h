@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,8 @@ public:
     bool InRange(std::uint64_t first, std::uint64_t count) const { return count <= Sectors() && first <= Sectors() - count; }
     // The STORAGE_BUS_TYPE its physical drive reports; only the SD bus carries SD commands.
     DWORD Bus() const { return m_bus; }
+    // What the SD bus driver writes into the header of its answer to a command; null when nothing.
+    const AnswerHeader* AnswerHeaderFor(std::uint8_t index) const;
     SdCard& Card() { return m_card; }
 
     // Transfers through the reader: NO_ERROR, ERROR_DEVICE_NOT_CONNECTED once
@@ -59,6 +62,7 @@ private:
     std::optional<std::uint32_t> m_pullAfterWrites;
     std::uint32_t m_writes = 0;
     DWORD m_bus = BusTypeSd;
+    std::map<std::uint8_t, AnswerHeader> m_answerHeaders;
     SdCard m_card;
     // Shared with a write that waits on it, which may outlive the disk.
     std::shared_ptr<WriteHold> m_hold;

@@ -71,12 +71,20 @@ struct CardDescription {
     std::map<CardData, AreaFill> fills;    // of the areas; one left out starts as its read command's pattern
 };
 
+// What the SD bus driver writes into the header of its answer to one
+// command, over what the record said; the data it moves is the record's.
+struct AnswerHeader {
+    std::optional<std::uint32_t> dataBytes; // the device data buffer size
+    std::optional<std::uint32_t> direction; // the descriptor's transfer direction
+};
+
 // A disk of the machine: what backs it and how its card behaves.
 struct DiskDescription {
     std::uint32_t sectors = 0;    // in memory, when no image file is named
     std::wstring imagePath;       // an existing image file that backs the disk
     bool writeProtected = false;
     DWORD bus = BusTypeSd;        // STORAGE_BUS_TYPE of the physical drive
+    std::map<std::uint8_t, AnswerHeader> answerHeaders; // by SD command index
     CardDescription card;
     std::optional<std::uint32_t> pullAfterWrites;
     std::optional<std::uint64_t> reportedSectors; // the size it answers, at least what it holds

@@ -13,6 +13,9 @@
 //       releases it, at most MS, 60000 unless given; once; see control_protocol.h)
 //   disk N bus sd|usb|mmc|scsi|ata|sata|unknown|NUMBER
 //       (the STORAGE_BUS_TYPE its physical drive reports, sd unless given; only the SD bus takes SD commands)
+//   disk N sd-answer-header INDEX data-size BYTES | direction read|write
+//       (the SD bus driver's answer to command INDEX carries that data size or direction in its header,
+//       whatever the record said; the data it moves is still as the record said)
 //   The card's registers and data, as its SD commands on the volume read them:
 //   disk N csd 1.0 c-size C c-size-mult M read-bl-len R [sector-size S]
 //   disk N csd 2.0 c-size C [sector-size S]

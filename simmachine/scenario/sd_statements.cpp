@@ -3,6 +3,7 @@
 #include <set>
 
 #include "sd_card.h"
+#include "sd_command.h"
 
 namespace {
 
@@ -113,6 +114,24 @@ bool ParseAreaFill(const ScenarioLine& line, CardDescription& card) {
     return true;
 }
 
+// "disk N sd-answer-header INDEX data-size BYTES | direction read|write"
+bool ParseAnswerHeader(const ScenarioLine& line, DiskDescription& disk) {
+    std::uint8_t index = 0;
+    std::uint32_t bytes = 0;
+    if (line.Size() != 6 || !ParseNumber(line[3], index))
+        return false;
+    const bool dataSize = line[4] == "data-size" && ParseNumber(line[5], bytes);
+    const bool direction = line[4] == "direction" && (line[5] == "read" || line[5] == "write");
+    if (!dataSize && !direction)
+        return false;
+    AnswerHeader& header = disk.answerHeaders[index];
+    if (dataSize)
+        header.dataBytes = bytes;
+    else
+        header.direction = line[5] == "read" ? kSdRead : kSdWrite;
+    return true;
+}
+
 } // namespace
 
 bool ParseSdStatement(const ScenarioLine& line, DiskDescription& disk) {
@@ -128,5 +147,7 @@ bool ParseSdStatement(const ScenarioLine& line, DiskDescription& disk) {
         return ParseNumber(line[4], disk.card.protectedArea);
     if (line.Is(2, "sd-data"))
         return ParseAreaFill(line, disk.card);
+    if (line.Is(2, "sd-answer-header"))
+        return ParseAnswerHeader(line, disk);
     return false;
 }

@@ -85,6 +85,13 @@ bool ReadSdRecord(const void* in, DWORD inSize, DWORD outSize, SdCommand& comman
     return true;
 }
 
+void RewriteSdHeader(std::uint8_t* record, const AnswerHeader& header) {
+    if (header.dataBytes)
+        PutLE32(record + kDataSizeAt, *header.dataBytes);
+    if (header.direction)
+        PutLE32(record + kDirectionAt, *header.direction);
+}
+
 const SdCommandInfo* FindSdCommand(std::uint32_t index) {
     for (const SdCommandInfo& info : kCommands)
         if (info.index == index)

@@ -52,6 +52,9 @@ struct SdCommand {
 // say), or stays empty; false when the record is too short to hold a command.
 bool ReadSdRecord(const void* in, DWORD inSize, DWORD outSize, SdCommand& command, std::string& fault);
 
+// Writes what the driver claims into the header of an answered record.
+void RewriteSdHeader(std::uint8_t* record, const AnswerHeader& header);
+
 // Null for a command the card does not know.
 const SdCommandInfo* FindSdCommand(std::uint32_t index);
 

@@ -54,6 +54,8 @@ DWORD Answer(Machine& machine, const DeviceHandle& device, const SdCommand& comm
     if (out != in)
         std::memcpy(record, in, inSize);
     MoveData(disk->Card(), *info, record + kSdRecordBytes, command.bytes);
+    if (const AnswerHeader* header = disk->AnswerHeaderFor(static_cast<std::uint8_t>(command.index)))
+        RewriteSdHeader(record, *header);
     returned = inSize;
     return NO_ERROR;
 }

@@ -23,6 +23,9 @@ TEST_F(CardCheck, StatusOfTheCardInADrive) {
         {"disk 1 write-protected", kDriveE, DD_SUCCESS, 3},
         {"disk 1 csd 2.0 c-size 15159", kDriveE, DD_SUCCESS, 5},
         {"disk 1 csd 2.0 c-size 15159\ndisk 1 write-protected", kDriveE, DD_SUCCESS, 7},
+        // What the driver's answer to SEND_CSD claims in its header changes nothing read.
+        {"disk 1 csd 2.0 c-size 15159\ndisk 1 sd-answer-header 9 data-size 4096", kDriveE, DD_SUCCESS, 5},
+        {"disk 1 csd 2.0 c-size 15159\ndisk 1 sd-answer-header 9 direction write", kDriveE, DD_SUCCESS, 5},
         // Only a refusal for write protection says the card is protected.
         {"fail IOCTL_DISK_IS_WRITABLE", kDriveE, DD_SUCCESS, 1},
         {"", 0x10000 | kDriveE, DD_SUCCESS, 1}, // only the drive number's low 16 bits count

@@ -130,6 +130,23 @@ TEST_F(IdentifyCalls, WorkedCards) {
     }
 }
 
+TEST_F(IdentifyCalls, WhatTheDriversAnswerClaimsInItsHeaderChangesNoOutput) {
+    const std::string card =
+        "disk 1 csd 1.0 c-size 4095 c-size-mult 7 read-bl-len 10\ndisk 1 sd-status protected-area 0x0102\n";
+    const Identity identity = {4194304, 128, 521, 128, 63, 4095, 10, 7};
+    Start(kCardInE);
+    // More data than the 16 bytes of SEND_CSD or the 64 of SD_STATUS, none, or the other way.
+    for (const char* answer : {"9 data-size 64", "9 data-size 4096", "9 data-size 0", "9 direction write",
+                               "13 data-size 4096", "13 direction write"}) {
+        SCOPED_TRACE(answer);
+        const Answers answers = Identify(card + "disk 1 sd-answer-header " + answer + "\n");
+        EXPECT_EQ(answers.identify, DD_SUCCESS);
+        EXPECT_EQ(answers.outputs, identity.Block());
+        EXPECT_EQ(answers.secureIdentify, DD_SUCCESS);
+        EXPECT_EQ(answers.protectedSectors, 0x0102u * 512);
+    }
+}
+
 TEST_F(IdentifyCalls, ARefusedCardWritesNoOutput) {
     struct Case {
         const char* card;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "address_space_squeeze.h"
+#include "guarded_buffer.h"
 #include "machine_fixture.h"
 #include "sector.h"
 
@@ -101,6 +102,39 @@ TEST_F(SecurityCommands, WritesReachTheCardAndComeBackThroughTheirRead) {
         out.resize(c.bytes);
         in.resize(c.bytes);
         EXPECT_EQ(in, out);
+    }
+}
+
+TEST_F(SecurityCommands, ADriverRewritingItsAnswersHeaderMovesNoMoreAndNoOtherWay) {
+    // The caller's buffers are exactly the command's size, against a page
+    // that faults; a write's buffer is read-only.
+    struct Case {
+        const char* set;            // the write, if any, and what it sends
+        const char* get;            // the read that brings the card's data back
+        std::vector<std::uint32_t> middle;
+        const char* answer;         // what the driver's answer claims in its header
+        std::vector<std::uint8_t> data;
+    };
+    const Case cases[] = {
+        {nullptr, "DDGetMID", {kReserved}, "44 data-size 4096", {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}},
+        {nullptr, "DDSecureRead", {1, kReserved}, "18 data-size 131072", Pattern(512, 0x30)},
+        {nullptr, "DDGetChallenge", {}, "46 direction write", Pattern(8, 0x90)},
+        {"DDSetChallenge", "DDGetChallenge", {}, "45 direction read", Pattern(8, 0x21, 3)},
+        {"DDSecureWrite", "DDSecureRead", {2, kReserved}, "25 direction read", Pattern(1024, 0x07, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        EXPECT_EQ(Call("DDFini", {m_handle}), DD_SUCCESS);
+        m_sim.Load(kCard + "disk 1 sd-answer-header " + c.answer + "\n");
+        m_handle = OpenHandle(kDriveE);
+        if (c.set) {
+            GuardedBuffer sent(c.data);
+            sent.MakeReadOnly();
+            EXPECT_EQ(Command(c.set, sent.Data(), c.middle), DD_SUCCESS);
+        }
+        GuardedBuffer received(std::vector<std::uint8_t>(c.data.size(), kGuard));
+        EXPECT_EQ(Command(c.get, received.Data(), c.middle), DD_SUCCESS);
+        EXPECT_EQ(received.Bytes(), c.data);
     }
 }
 

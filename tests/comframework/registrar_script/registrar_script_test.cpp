@@ -75,10 +75,10 @@ TEST(RegistrarScript, ReadsAServerScriptIntoItsTree) {
 }
 
 TEST(RegistrarScript, QuotingKeywordsAndNumbers) {
-    ParsedScript parsed = Parse(L"hklm{noremove 'val'{VAL 'it''s' = D '4294967295' 'NoRemove' = S bare}}");
+    ParsedScript parsed = Parse(L"hkcu{noremove 'val'{VAL 'it''s' = D '4294967295' 'NoRemove' = S bare}}");
     ASSERT_TRUE(parsed.ok) << parsed.error;
     const ScriptKey& key = parsed.roots[0].keys[0];
-    EXPECT_EQ(parsed.roots[0].root, RegistryRoot::LocalMachine);
+    EXPECT_EQ(parsed.roots[0].root, RegistryRoot::CurrentUser);
     EXPECT_EQ(key.flag, KeyFlag::NoRemove);
     EXPECT_EQ(key.name, L"val");
     ASSERT_EQ(key.values.size(), 1u);
@@ -119,6 +119,10 @@ struct BadScript {
 TEST(RegistrarScript, RefusesBadScriptsNamingTheLine) {
     const BadScript kBadScripts[] = {
         {L"HKXX { }", "line 1: unknown root key"},
+        // Nothing registers for the whole machine or other users here.
+        {L"HKLM { }", "line 1: unknown root key"},
+        {L"HKEY_USERS { }", "line 1: unknown root key"},
+        {L"HKCC { }", "line 1: unknown root key"},
         {L"{ }", "line 1: root key expected"},
         {L"HKCR\n K", "line 2: '{' expected after the root key"},
         {L"HKCR {\n K {\n", "line 3: '}' missing at the end of the script"},

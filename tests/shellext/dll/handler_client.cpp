@@ -23,8 +23,8 @@ HRESULT HandlerClient::Select(std::vector<std::wstring> paths, bool offersDrop) 
     return m_init->Initialize(nullptr, data.Get(), nullptr);
 }
 
-HRESULT HandlerClient::Query(HMENU menu, UINT flags, UINT position) {
-    return m_menu->QueryContextMenu(menu, position, kFirstId, kLastId, flags);
+HRESULT HandlerClient::Query(HMENU menu, UINT flags, UINT position, UINT firstId, UINT lastId) {
+    return m_menu->QueryContextMenu(menu, position, firstId, lastId, flags);
 }
 
 HRESULT HandlerClient::Invoke(const char* verb) {

@@ -22,7 +22,9 @@ public:
     HRESULT Select(std::vector<std::wstring> paths, bool offersDrop = true);
     // Initialize without a data object.
     HRESULT SelectNothing() { return m_init->Initialize(nullptr, nullptr, nullptr); }
-    HRESULT Query(HMENU menu, UINT flags = CMF_NORMAL, UINT position = 0);
+    // QueryContextMenu with the command ids kFirstId to kLastId unless given.
+    HRESULT Query(HMENU menu, UINT flags = CMF_NORMAL, UINT position = 0, UINT firstId = kFirstId,
+                  UINT lastId = kLastId);
     // Invokes the command at offset 0, or the verb string.
     HRESULT Invoke(const char* verb = nullptr);
 

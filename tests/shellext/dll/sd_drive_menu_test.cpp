@@ -108,6 +108,10 @@ TEST_F(HandlerOnMachine, DrivesOfferTheItemByTheirPlaceInTheDeviceTree) {
         {"reader whose ID has SD/MMC, CSD structure 3", "disk 1 csd structure 3\ndrive E attach card-reader\n",
          false},
         {"reader whose ID has SD/MMC, SEND_CSD refused", "disk 1 bus usb\ndrive E attach card-reader\n", false},
+        {"reader whose ID has SD/MMC, its driver's answer claiming more data and the other way",
+         "disk 1 sd-answer-header 9 data-size 4096\ndisk 1 sd-answer-header 9 direction write\n"
+         "drive E attach card-reader\n",
+         true},
         {"reader whose ID has SD#MMC",
          "drive E attach card-reader\ndrive E disk-id USBSTOR\\DISK&VEN_GENERIC&PROD_SD#MMC&REV_1.00\\1&0\n", true},
         {"reader whose ID has sd/mmc in lower case",
@@ -131,18 +135,33 @@ TEST_F(HandlerOnMachine, ADriveRootInLowerCaseQualifies) {
     EXPECT_TRUE(OffersItem(CardInE("drive E attach sd-slot\n"), L"e:\\"));
 }
 
-TEST_F(HandlerOnMachine, AnUnreadableDiskEndsTheSearchEvenBeforeAMatchingOne) {
-    // F: holds a USB stick on disk 1, E: a reader listing USBSTOR\SD on disk 2;
-    // the disks are enumerated in their order.
-    const std::string drives = "disk 1 sectors 30000\ndrive F disk 1\ndrive F attach usb-stick\n"
-                               "disk 2 sectors 30000\ndisk 2 bus usb\ndrive E disk 2\n"
+TEST_F(HandlerOnMachine, AnUnreadableVolumeOrDiskHidesNoReaderBehindIt) {
+    // Before E:, a reader found only through its removal relations, come C:
+    // and D: on fixed disks: one without compatible IDs, one whose 600 bytes
+    // of them do not fit the list's buffer.
+    const std::string drives = "disk 1 sectors 30000\ndrive C disk 1\ndrive C attach fixed-disk\n"
+                               "drive C compatible-ids\n"
+                               "disk 2 sectors 30000\ndrive D disk 2\ndrive D attach fixed-disk\n"
+                               "drive D compatible-ids raw 4100 times 300\n"
+                               "disk 3 sectors 30000\ndisk 3 bus usb\ndrive E disk 3\n"
                                "drive E attach card-reader usbstor-sd\n";
-    EXPECT_TRUE(OffersItem(drives));
-    // The first read is that of E:'s volume's parent, the second disk 1's list.
-    EXPECT_FALSE(OffersItem(drives + "fail CM_Get_DevNode_Registry_PropertyW after 1 times 1\n"));
-    // A failed detail read of a disk ends it as well: two calls for the one
-    // volume, then disk 1's size query and read.
-    EXPECT_FALSE(OffersItem(drives + "fail SetupDiGetDeviceInterfaceDetailW after 3 times 1\n"));
+    // The volumes are walked in drive order, two detail calls each, after
+    // E:'s own volume name; then the disks.
+    const struct {
+        const char* name;
+        const char* fault;
+    } cases[] = {
+        {"every volume and disk readable", ""},
+        {"C:'s volume's size query failing", "fail SetupDiGetDeviceInterfaceDetailW times 1\n"},
+        {"C:'s volume's detail unreadable", "fail SetupDiGetDeviceInterfaceDetailW after 1 times 1\n"},
+        {"C:'s volume name unreadable", "fail GetVolumeNameForVolumeMountPointW after 1 times 1\n"},
+        {"C:'s disk's size query failing", "fail SetupDiGetDeviceInterfaceDetailW after 6 times 1\n"},
+        {"C:'s disk's detail unreadable", "fail SetupDiGetDeviceInterfaceDetailW after 7 times 1\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(OffersItem(drives + c.fault)) << c.name;
+    // E:'s own volume name is what the walk looks for.
+    EXPECT_FALSE(OffersItem(drives + "fail GetVolumeNameForVolumeMountPointW times 1\n"));
 }
 
 TEST_F(HandlerOnMachine, TheDetectionLeavesNothingOpen) {
@@ -236,6 +255,24 @@ TEST_F(MenuConfiguration, AValueLongerThanFourBytesCountsAsAbsent) {
     SetBytes(L"FormatMenuType", REG_BINARY, gray, sizeof gray);
     EXPECT_EQ(Expected({OtherItem(10), OtherItem(20), OtherItem(40)}), Menu())
         << "20 stays, 30 is deleted as the type's default says";
+}
+
+TEST_F(MenuConfiguration, WithoutACommandIdLeftTheMenuStaysAsItWas) {
+    Set(L"FormatMenuID0", 10);
+    ASSERT_EQ(S_OK, m_handler.Select({L"E:\\"}));
+    const struct {
+        UINT first, last;
+        HRESULT used;
+        std::vector<std::wstring> items;
+    } cases[] = {
+        {150, 150, 1, {ItemLine(150, kMenuText), OtherItem(20)}},
+        {151, 150, 0, {OtherItem(10), OtherItem(20)}},
+    };
+    for (const auto& c : cases) {
+        PopupMenu popup({10, 20});
+        EXPECT_EQ(c.used, m_handler.Query(popup.Get(), CMF_NORMAL, 0, c.first, c.last)) << c.first;
+        EXPECT_EQ(c.items, popup.Items()) << c.first;
+    }
 }
 
 TEST_F(MenuConfiguration, OnlyTheMenuOfAnSDDriveIsTouched) {
