@@ -22,14 +22,15 @@
 #include "bench_card.h"
 #include "chunk_fill.h"
 #include "format_drive.h"
-#include "image_file_drive.h"
+#include "image_file.h"
+#include "medium_drive.h"
 #include "unique_fd.h"
 
 namespace {
 
 void FormatCore(const std::string& path) {
     ImageFile file(path, ImageAccess::kWrite);
-    ImageFileDrive drive(file, MakeBenchCard(static_cast<std::uint32_t>(file.Size() / kSectorBytes)));
+    MediumDrive drive(file, MakeBenchCard(static_cast<std::uint32_t>(file.Size() / kSectorBytes)));
     if (drive.Lock() != 0)
         throw std::runtime_error("the image cannot be locked");
     FixedSerial serial(kBenchSerial);
