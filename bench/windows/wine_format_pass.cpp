@@ -11,6 +11,7 @@
 // IMAGE is a Windows path (Z:\...). Prints "seconds=S peak_bytes=B".
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
