@@ -80,7 +80,6 @@ void CCardwellDlg::UpdateCapacity() {
     if (!m_pManager || drive == 0)
         return;
     m_bDriveSelected = true;
-    // A card that cannot be read leaves the label empty and shows no message.
     try {
         const std::unique_ptr<SDDrive> card = CreateDrive(*m_pManager, drive);
         if (!card)
@@ -91,6 +90,7 @@ void CCardwellDlg::UpdateCapacity() {
         std::swprintf(text, sizeof text / sizeof text[0], m_strCapacityFormat.c_str(), double(megabytes));
         m_stcCapacity.SetWindowText(text);
     } catch (...) {
+        // A card that cannot be read leaves the label empty and shows no message.
     }
     // Start stays off while a format runs, whatever the list does meanwhile.
     if (m_nFormatState == FS_IDLE)

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The shell told that E: went away and came back, as after its format.
+const std::vector<std::string> kShellToldAboutE = {"SHChangeNotify 0x80 E:\\", "SHChangeNotify 0x100 E:\\"};
+
 class DialogTest : public CardwellTest {
 protected:
     // Cardwell.exe with the machine from its first instruction.
@@ -70,6 +73,14 @@ protected:
     void StartAndConfirm() {
         Click(m_dialog, IDOK);
         ExpectBox(IDS_CONFIRM_FORMAT, {IDOK, IDCANCEL});
+    }
+
+    // The card in E: formatted from the dialog, until its second write, which
+    // waits for the test's release.
+    void StartHeldFormat(const CardImage& card, const std::string& lines = "") {
+        ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n" + lines)));
+        StartAndConfirm();
+        ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
     }
 
     // At rest: every control on but Start, which is on only with a card to
@@ -328,7 +339,7 @@ TEST_F(DialogTest, ASelectionMovedUnderTheConfirmationLeavesCompletionOnTheDrive
     EXPECT_EQ(CloseAndWait(), 0u);
     EXPECT_FALSE(Calls("WriteFile disk:1").empty());
     EXPECT_TRUE(Calls("WriteFile disk:2").empty());
-    EXPECT_EQ(Calls("SHChangeNotify"), (std::vector<std::string>{"SHChangeNotify 0x80 E:\\", "SHChangeNotify 0x100 E:\\"}));
+    EXPECT_EQ(Calls("SHChangeNotify"), kShellToldAboutE);
     EXPECT_EQ(Calls("GetVolumeInformationW"), std::vector<std::string>{"GetVolumeInformationW E:\\"});
 }
 
@@ -475,9 +486,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, DialogTokenFailureTest, ::testing::ValuesIn(kTo
 // stand-by and the end of the session refused; after it, all allowed again.
 TEST_F(DialogTest, WhileAFormatRunsTheDialogRefusesToCloseAndTheSystemToSleepOrEnd) {
     const CardImage card = Card(L"card.img");
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n")));
-    StartAndConfirm();
-    ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
+    ASSERT_NO_FATAL_FAILURE(StartHeldFormat(card));
 
     for (int id : {IDC_DRIVE, IDC_QUICK, IDC_FULL, IDOK, IDCANCEL, IDHELP})
         EXPECT_FALSE(IsControlEnabled(m_dialog, id)) << id;
@@ -524,13 +533,12 @@ TEST_F(DialogTest, OnWindows9xStandByIsRefusedWithoutAMessage) {
 
 // A card leaves and another arrives while a format runs: the list follows,
 // Start stays off, and completion tells the shell about, and reads back, the
-// drive that was formatted, not the one the list shows by then.
+// drive that was formatted, not the one the list shows by then. When the
+// other card has left too, the dialog comes to rest with Start off.
 TEST_F(DialogTest, CardsComingAndGoingDuringAFormatLeaveItsCompletionOnItsDrive) {
     const CardImage card = Card(L"card.img");
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n")));
-    StartAndConfirm();
+    ASSERT_NO_FATAL_FAILURE(StartHeldFormat(card));
     const RunningMachine& machine = m_program->Machine();
-    ASSERT_TRUE(machine.WaitUntilHeld(1, 30000));
 
     machine.Send("disk 2 sectors 65536\ndrive F disk 2\nhub mask 0x40\n");
     machine.BroadcastRemoval("E");
@@ -538,12 +546,16 @@ TEST_F(DialogTest, CardsComingAndGoingDuringAFormatLeaveItsCompletionOnItsDrive)
     EXPECT_EQ(ListItems(m_dialog, IDC_DRIVE), std::vector<std::wstring>{L"F:\\"});
     EXPECT_EQ(ListSelection(m_dialog, IDC_DRIVE), 0);
     EXPECT_FALSE(IsControlEnabled(m_dialog, IDOK));
+    machine.Send("hub mask 0\n");
+    machine.BroadcastRemoval("F");
+    EXPECT_TRUE(ListItems(m_dialog, IDC_DRIVE).empty());
 
     machine.Release(1);
     ExpectBox(IDS_FORMAT_COMPLETE);
-    ExpectIdle();
+    ExpectIdle(false);
+    ExpectNoCardShown();
     EXPECT_EQ(CloseAndWait(), 0u);
-    EXPECT_EQ(Calls("SHChangeNotify"), (std::vector<std::string>{"SHChangeNotify 0x80 E:\\", "SHChangeNotify 0x100 E:\\"}));
+    EXPECT_EQ(Calls("SHChangeNotify"), kShellToldAboutE);
     EXPECT_EQ(Calls("GetVolumeInformationW").size(), 1u);
     EXPECT_EQ(Calls("GetVolumeInformationW E:\\").size(), 1u);
 }
@@ -592,24 +604,6 @@ TEST_P(DialogRefreshFailureTest, LeavesNoCardShown) {
 INSTANTIATE_TEST_SUITE_P(Dialog, DialogRefreshFailureTest, ::testing::ValuesIn(kRefreshFailures),
                          [](const ::testing::TestParamInfo<RefreshFailureCase>& info) { return info.param.name; });
 
-// The card leaves while it is formatted and no other drive is listed: back
-// at rest, Start stays off.
-TEST_F(DialogTest, AFormatWhoseCardLeftEndsWithStartOff) {
-    const CardImage card = Card(L"card.img");
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n")));
-    StartAndConfirm();
-    const RunningMachine& machine = m_program->Machine();
-    ASSERT_TRUE(machine.WaitUntilHeld(1, 30000));
-    machine.Send("hub mask 0\n");
-    machine.BroadcastRemoval("E");
-    EXPECT_TRUE(ListItems(m_dialog, IDC_DRIVE).empty());
-    machine.Release(1);
-    ExpectBox(IDS_FORMAT_COMPLETE);
-    ExpectIdle(false);
-    ExpectNoCardShown();
-    EXPECT_EQ(CloseAndWait(), 0u);
-}
-
 TEST_F(DialogTest, OnlyVolumeChangesRefreshTheList) {
     const CardImage card = Card(L"card.img");
     ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card))));
@@ -635,11 +629,7 @@ TEST_F(DialogTest, OnlyVolumeChangesRefreshTheList) {
 // capacity and no Start behind.
 TEST_F(DialogTest, AnErrorDuringAFormatLeavesTheDialogBusy) {
     const CardImage card = Card(L"card.img");
-    const std::string lines = CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n" +
-                              "hub DDEnumSDDrive results 0 0x1500\n";
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario(lines)));
-    StartAndConfirm();
-    ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
+    ASSERT_NO_FATAL_FAILURE(StartHeldFormat(card, "hub DDEnumSDDrive results 0 0x1500\n"));
     auto broadcast = std::async(std::launch::async, [&] { return m_program->Machine().BroadcastArrival("F"); });
     ExpectError(L"0x00A51500");
     broadcast.get();
