@@ -59,7 +59,7 @@ bool CCardwellApp::ParseArguments() {
 }
 
 bool CCardwellApp::ActivateRunningInstance() {
-    m_instanceMutex.Reset(::CreateMutexW(nullptr, TRUE, WidenInstanceName(kInstanceMutexName).c_str()));
+    m_hInstanceMutex.Reset(::CreateMutexW(nullptr, TRUE, WidenInstanceName(kInstanceMutexName).c_str()));
     if (::GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
 

@@ -30,5 +30,5 @@ private:
     bool ActivateRunningInstance();
 
     // Marks this instance as running for the whole life of the process.
-    UniqueHandle m_instanceMutex;
+    UniqueHandle m_hInstanceMutex;
 };

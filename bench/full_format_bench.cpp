@@ -45,17 +45,17 @@ public:
     explicit PlainLoopWriter(const ScratchImage& image)
         : m_file(::open(image.Path().c_str(), O_RDWR | O_CLOEXEC)),
           m_fill(kFormatChunkSectors * kSectorBytes, 0xFF),
-          m_nSectors(image.Sectors()) {
+          m_sectors(image.Sectors()) {
         if (!m_file.IsValid())
             throw std::system_error(errno, std::generic_category(), "open image");
     }
 
-    void WriteCard() { FillWithChunk(m_file.Get(), m_fill.data(), m_nSectors); }
+    void WriteCard() { FillWithChunk(m_file.Get(), m_fill.data(), m_sectors); }
 
 private:
     UniqueFd m_file;
     std::vector<std::uint8_t> m_fill;
-    std::uint32_t m_nSectors;
+    std::uint32_t m_sectors;
 };
 
 // Every pass starts after an untimed fsync, with all pages of the fully

@@ -49,7 +49,7 @@ void ScratchImage::Prepare() {
         ThrowErrno("open");
     const std::vector<std::uint8_t> zeros(kFormatChunkSectors * kSectorBytes, 0);
     try {
-        FillWithChunk(file.Get(), zeros.data(), m_nSectors);
+        FillWithChunk(file.Get(), zeros.data(), m_sectors);
     } catch (...) {
         // Removed, so that a later call starts afresh.
         ::unlink(path.c_str());

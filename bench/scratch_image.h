@@ -10,7 +10,7 @@
 // The file and its folder are removed with the object.
 class ScratchImage {
 public:
-    explicit ScratchImage(std::uint32_t sectors) : m_nSectors(sectors) {}
+    explicit ScratchImage(std::uint32_t sectors) : m_sectors(sectors) {}
     ScratchImage(const ScratchImage&) = delete;
     ScratchImage& operator=(const ScratchImage&) = delete;
     ~ScratchImage();
@@ -22,10 +22,10 @@ public:
     void Flush() const;
 
     const std::string& Path() const { return m_path; }
-    std::uint32_t Sectors() const { return m_nSectors; }
+    std::uint32_t Sectors() const { return m_sectors; }
 
 private:
-    std::uint32_t m_nSectors;
+    std::uint32_t m_sectors;
     std::string m_folder;
     std::string m_path;
     UniqueFd m_file;

@@ -26,14 +26,16 @@ constexpr DWORD kDeviceDescriptorBytes = 4096;
 std::int32_t CSDCtrl_DevIoCtrl::Execute(SDCommand& command) {
     if (!m_volume.IsValid())
         return DD_ERR_IO;
-    command.LoadCallerData();
-    // The driver answers into the same buffer it reads the command from.
-    const DWORD bytes = command.DeviceBytes();
+    // The driver answers into the same buffer it reads the command from, header
+    // included: the data moves as the record was built, whatever comes back.
+    const SDDataTransfer transfer = command.Transfer();
+    command.LoadCallerData(transfer);
+    const DWORD bytes = transfer.DeviceBytes();
     DWORD returned = 0;
     if (!::DeviceIoControl(m_volume.Get(), kIoctlSffdiskDeviceCommand, command.DeviceBuffer(), bytes,
                            command.DeviceBuffer(), bytes, &returned, nullptr))
         return DD_ERR_IO;
-    command.StoreCallerData();
+    command.StoreCallerData(transfer);
     return DD_SUCCESS;
 }
 

@@ -21,7 +21,7 @@ add_custom_target(wine_server COMMAND ${wine_start} DEPENDS ${WINE_PREFIX}/syste
 # Every test program waits at exit for the threads it has started to finish
 # starting, which Wine needs (tools/wine/thread_start_guard.cpp).
 target_sources(gtest INTERFACE ${PROJECT_SOURCE_DIR}/tools/wine/thread_start_guard.cpp)
-target_link_libraries(gtest INTERFACE win32util)
+target_link_libraries(gtest INTERFACE win32)
 
 # A test program whose runs leave the prefix changed for others (a run in
 # another UI language rewrites the user's locale settings) runs in a prefix of

@@ -17,9 +17,6 @@ struct RootName {
 constexpr RootName kRootNames[] = {
     {L"HKCR", L"HKEY_CLASSES_ROOT", RegistryRoot::ClassesRoot},
     {L"HKCU", L"HKEY_CURRENT_USER", RegistryRoot::CurrentUser},
-    {L"HKLM", L"HKEY_LOCAL_MACHINE", RegistryRoot::LocalMachine},
-    {L"HKU", L"HKEY_USERS", RegistryRoot::Users},
-    {L"HKCC", L"HKEY_CURRENT_CONFIG", RegistryRoot::CurrentConfig},
 };
 
 struct FlagName {

@@ -22,7 +22,8 @@
 //         }
 //     }
 //
-// Root keys: HKCR, HKCU, HKLM, HKU, HKCC or their HKEY_ names. Below them,
+// Root keys: HKCR, where servers register, and HKCU, where a registration
+// for one user goes (the tests' scratch keys), or their HKEY_ names. Below them,
 // keys: an optional flag, a name, an optional default value ("= s 'text'"
 // or "= d 123"), an optional body in braces with named values
 // ("val Name = s 'text'") and subkeys. Names and texts are bare words or
@@ -42,7 +43,7 @@
 //   again (a key left by an older version); on unregister left alone. Its
 //   body is read but not applied.
 
-enum class RegistryRoot { ClassesRoot, CurrentUser, LocalMachine, Users, CurrentConfig };
+enum class RegistryRoot { ClassesRoot, CurrentUser };
 
 enum class KeyFlag { None, NoRemove, ForceRemove, Delete };
 

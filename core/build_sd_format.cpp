@@ -1,8 +1,6 @@
 #include "build_sd_format.h"
 
-#include <cstring>
-
-#include "le_bytes.h"
+#include "system_area_fields.h"
 
 BuildSDFormat::BuildSDFormat(const SDCardInfo& card, VolumeSerialSource* serial)
     : m_card(card), m_pSerial(serial ? serial : &m_defaultSerial) {}
@@ -36,6 +34,13 @@ std::uint32_t BuildSDFormat::DrawSerial() {
 
 namespace {
 
+// What every boot sector this formatter writes holds, whatever the layout.
+constexpr std::uint8_t kJumpToSelf[3] = {BootSector::kNearJump, 0xFD, 0xFF}; // no boot code
+constexpr char kOemName[] = "MSDOS5.0";
+constexpr char kVolumeLabel[] = "NO NAME    ";
+constexpr std::uint32_t kFatCopies = 2;
+constexpr std::uint32_t kFirstFixedDisk = 0x80; // the BIOS drive number
+
 ChsAddress ChsOf(std::uint32_t sector, std::uint32_t heads, std::uint32_t sectorsPerTrack) {
     const std::uint32_t perCylinder = heads * sectorsPerTrack;
     ChsAddress chs;
@@ -45,10 +50,10 @@ ChsAddress ChsOf(std::uint32_t sector, std::uint32_t heads, std::uint32_t sector
     return chs;
 }
 
-void PutChs(std::uint8_t* p, const ChsAddress& chs) {
-    p[0] = static_cast<std::uint8_t>(chs.head);
-    p[1] = static_cast<std::uint8_t>((chs.sector & 0x3F) | ((chs.cylinder >> 2) & 0xC0));
-    p[2] = static_cast<std::uint8_t>(chs.cylinder);
+void PutChs(std::uint8_t* entry, const Mbr::ChsFields& fields, const ChsAddress& chs) {
+    PutField(entry, fields.head, chs.head);
+    PutField(entry, fields.sector, (chs.sector & 0x3F) | ((chs.cylinder >> 2) & 0xC0));
+    PutField(entry, fields.cylinder, chs.cylinder);
 }
 
 } // namespace
@@ -61,42 +66,39 @@ void BuildSDFormat::CalcChsAddresses() {
 
 void BuildSDFormat::RenderPartitionTable() {
     std::uint8_t* sector = Cursor();
-    std::uint8_t* entry = sector + 0x1BE;
-    entry[0] = 0x00; // not active
-    PutChs(entry + 1, m_layout.start);
-    entry[4] = m_layout.partitionType;
-    PutChs(entry + 5, m_layout.end);
-    PutLE32(entry + 8, m_layout.partitionStart);
-    PutLE32(entry + 12, m_layout.partitionSize);
-    sector[0x1FE] = 0x55;
-    sector[0x1FF] = 0xAA;
+    std::uint8_t* entry = sector + Mbr::PartitionEntry(0);
+    PutField(entry, Mbr::kBootIndicator, Mbr::kInactive);
+    PutChs(entry, Mbr::kStartingChs, m_layout.start);
+    PutField(entry, Mbr::kSystemId, m_layout.partitionType);
+    PutChs(entry, Mbr::kEndingChs, m_layout.end);
+    PutField(entry, Mbr::kRelativeSectors, m_layout.partitionStart);
+    PutField(entry, Mbr::kTotalSectors, m_layout.partitionSize);
+    PutField(sector, kBootSignature, kBootSignatureValue);
     Advance(static_cast<std::size_t>(m_layout.partitionStart) * m_layout.bytesPerSector);
 }
 
-void BuildSDFormat::RenderBootSector(std::uint8_t* p, std::uint32_t fatSectors16, std::size_t extended,
-                                     const char* fileSystemType) {
+void BuildSDFormat::RenderBootSector(std::uint8_t* p, std::uint32_t fatSectors16, const ExtendedBpbFields& extended,
+                                     const char (&fileSystemType)[9]) {
     const std::uint32_t size = m_layout.partitionSize;
-    p[0x00] = 0xE9; // a near jump onto itself: no boot code
-    p[0x01] = 0xFD;
-    p[0x02] = 0xFF;
-    PutText(p + 0x03, "MSDOS5.0", 8);
-    PutLE16(p + 0x0B, m_layout.bytesPerSector);
-    p[0x0D] = static_cast<std::uint8_t>(m_layout.sectorsPerCluster);
-    PutLE16(p + 0x0E, m_layout.reservedSectors);
-    p[0x10] = 2;
-    PutLE16(p + 0x11, m_layout.rootEntries);
-    PutLE16(p + 0x13, size < 65536 ? size : 0);
-    p[0x15] = 0xF8;
-    PutLE16(p + 0x16, fatSectors16);
-    PutLE16(p + 0x18, m_card.sectorsPerTrack);
-    PutLE16(p + 0x1A, m_card.heads);
-    PutLE32(p + 0x1C, m_layout.partitionStart);
-    PutLE32(p + 0x20, size < 65536 ? 0 : size);
-    p[extended + 0] = 0x80; // drive number
-    p[extended + 2] = 0x29; // extended boot signature
-    PutLE32(p + extended + 3, DrawSerial());
-    PutText(p + extended + 7, "NO NAME    ", 11);
-    PutText(p + extended + 18, fileSystemType, 8);
-    p[0x1FE] = 0x55;
-    p[0x1FF] = 0xAA;
+    const bool fits16 = size <= BootSector::kMaxTotalSectors16;
+    PutField(p, BootSector::kJumpBoot, kJumpToSelf);
+    PutField(p, BootSector::kOemName, kOemName);
+    PutField(p, BootSector::kBytesPerSector, m_layout.bytesPerSector);
+    PutField(p, BootSector::kSectorsPerCluster, m_layout.sectorsPerCluster);
+    PutField(p, BootSector::kReservedSectors, m_layout.reservedSectors);
+    PutField(p, BootSector::kNumberOfFats, kFatCopies);
+    PutField(p, BootSector::kRootEntries, m_layout.rootEntries);
+    PutField(p, BootSector::kTotalSectors16, fits16 ? size : 0);
+    PutField(p, BootSector::kMediaDescriptor, BootSector::kFixedMedia);
+    PutField(p, BootSector::kSectorsPerFat16, fatSectors16);
+    PutField(p, BootSector::kSectorsPerTrack, m_card.sectorsPerTrack);
+    PutField(p, BootSector::kNumberOfHeads, m_card.heads);
+    PutField(p, BootSector::kHiddenSectors, m_layout.partitionStart);
+    PutField(p, BootSector::kTotalSectors32, fits16 ? 0 : size);
+    PutField(p, extended.driveNumber, kFirstFixedDisk);
+    PutField(p, extended.bootSignature, kExtendedBootSignature);
+    PutField(p, extended.volumeId, DrawSerial());
+    PutField(p, extended.volumeLabel, kVolumeLabel);
+    PutField(p, extended.fileSystemType, fileSystemType);
+    PutField(p, kBootSignature, kBootSignatureValue);
 }

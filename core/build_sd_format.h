@@ -9,6 +9,8 @@
 #include "sd_format_layout.h"
 #include "volume_serial.h"
 
+struct ExtendedBpbFields;
+
 // Turns the facts about one card into an SD-conformant FAT layout and renders
 // the card's whole system area, from sector 0 on, into one zeroed image.
 class BuildSDFormat {
@@ -44,10 +46,10 @@ protected:
 
     // Sector 0 with the one partition entry; the cursor moves to NOM.
     void RenderPartitionTable();
-    // The boot sector fields both FAT kinds share; the extended fields (drive,
-    // signature, serial, label, type) start at the given offset.
-    void RenderBootSector(std::uint8_t* sector, std::uint32_t fatSectors16, std::size_t extended,
-                          const char* fileSystemType);
+    // The boot sector fields both FAT kinds share, with the extended BPB
+    // where the FAT kind puts it and its 8-character file-system type.
+    void RenderBootSector(std::uint8_t* sector, std::uint32_t fatSectors16, const ExtendedBpbFields& extended,
+                          const char (&fileSystemType)[9]);
     // CHS addresses of the partition's first and last sector.
     void CalcChsAddresses();
     std::uint32_t DrawSerial();

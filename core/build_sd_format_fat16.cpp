@@ -3,7 +3,7 @@
 
 #include "build_sd_format.h"
 #include "ceil_div.h"
-#include "le_bytes.h"
+#include "system_area_fields.h"
 
 namespace {
 
@@ -35,10 +35,10 @@ const CapacityRow& RowFor(std::uint64_t capacity) {
 
 std::uint8_t Fat16PartitionType(std::uint32_t partitionSize) {
     if (partitionSize < 32680)
-        return 0x01;
+        return Mbr::kPartitionFat12;
     if (partitionSize < 65536)
-        return 0x04;
-    return 0x06;
+        return Mbr::kPartitionFat16;
+    return Mbr::kPartitionHuge;
 }
 
 // One step of the FAT size search: the layout that a FAT of sf sectors gives.
@@ -135,7 +135,8 @@ void BuildSDFormatFAT16::WritePartitionTable() {
 }
 
 void BuildSDFormatFAT16::WriteBootRecord() {
-    RenderBootSector(Cursor(), m_layout.sectorsPerFat, 0x24, m_layout.fatBits == 12 ? "FAT12   " : "FAT16   ");
+    RenderBootSector(Cursor(), m_layout.sectorsPerFat, kFat16ExtendedBpb,
+                     m_layout.fatBits == 12 ? "FAT12   " : "FAT16   ");
     Advance(m_layout.bytesPerSector);
 }
 

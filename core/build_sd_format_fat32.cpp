@@ -5,6 +5,7 @@
 #include "build_sd_format.h"
 #include "ceil_div.h"
 #include "le_bytes.h"
+#include "system_area_fields.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr std::uint64_t kPartitionStart = 8192;
 constexpr std::uint64_t kMinReservedSectors = 10;
 constexpr std::uint32_t kLbaPartitionSectors = 16450560; // 1024 x 255 x 63
 
+constexpr std::uint32_t kRootCluster = 2;
 constexpr std::uint32_t kFsInfoSector = 1;
 constexpr std::uint32_t kBackupBootSector = 6;
 constexpr std::uint32_t kBootRegionSectors = 3; // boot sector, FSInfo, spare signature sector
@@ -96,30 +98,28 @@ void BuildSDFormatFAT32::CalcParameters() {
     // The root directory's one cluster follows the system area in the image.
     m_layout.extraImageSectors = static_cast<std::uint32_t>(l.sc);
     m_layout.partitionSize = static_cast<std::uint32_t>(ts > kPartitionStart ? ts - kPartitionStart : 0);
-    m_layout.partitionType = m_layout.partitionSize < kLbaPartitionSectors ? 0x0B : 0x0C;
+    m_layout.partitionType =
+        m_layout.partitionSize < kLbaPartitionSectors ? Mbr::kPartitionFat32 : Mbr::kPartitionFat32Xint13;
     CalcChsAddresses();
 }
 
 void BuildSDFormatFAT32::WriteBootRecord() {
     const std::size_t ss = m_layout.bytesPerSector;
     std::uint8_t* boot = Cursor();
-    RenderBootSector(boot, 0, 0x40, "FAT32\0\0\0");
-    PutLE32(boot + 0x24, m_layout.sectorsPerFat);
-    PutLE32(boot + 0x2C, 2); // root directory cluster
-    PutLE16(boot + 0x30, kFsInfoSector);
-    PutLE16(boot + 0x32, kBackupBootSector);
+    RenderBootSector(boot, 0, kFat32ExtendedBpb, "FAT32\0\0\0");
+    PutField(boot, Fat32Bpb::kSectorsPerFat32, m_layout.sectorsPerFat);
+    PutField(boot, Fat32Bpb::kRootCluster, kRootCluster);
+    PutField(boot, Fat32Bpb::kFsInfoSector, kFsInfoSector);
+    PutField(boot, Fat32Bpb::kBackupBootSector, kBackupBootSector);
 
     std::uint8_t* fsInfo = boot + kFsInfoSector * ss;
-    PutText(fsInfo + 0x000, "RRaA", 4);
-    PutText(fsInfo + 0x1E4, "rrAa", 4);
-    PutLE32(fsInfo + 0x1E8, 0xFFFFFFFF); // free count unknown
-    PutLE32(fsInfo + 0x1EC, 0xFFFFFFFF); // no next-free hint
-    fsInfo[0x1FE] = 0x55;
-    fsInfo[0x1FF] = 0xAA;
+    PutField(fsInfo, FsInfo::kLeadSignature, FsInfo::kLeadSignatureValue);
+    PutField(fsInfo, FsInfo::kStructSignature, FsInfo::kStructSignatureValue);
+    PutField(fsInfo, FsInfo::kFreeCount, FsInfo::kUnknown);
+    PutField(fsInfo, FsInfo::kNextFree, FsInfo::kUnknown);
+    PutField(fsInfo, kBootSignature, kBootSignatureValue);
 
-    std::uint8_t* spare = boot + 2 * ss;
-    spare[0x1FE] = 0x55;
-    spare[0x1FF] = 0xAA;
+    PutField(boot + 2 * ss, kBootSignature, kBootSignatureValue); // the spare sector
 
     std::memcpy(boot + kBackupBootSector * ss, boot, kBootRegionSectors * ss);
     Advance(static_cast<std::size_t>(m_layout.reservedSectors) * ss);

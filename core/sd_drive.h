@@ -8,7 +8,7 @@
 // One SD card reached by its drive letter, with exclusive access and raw
 // sector transfers. Sector numbers and counts are in 512-byte sectors once
 // the card has been identified. The Windows drives derive from
-// SDManagedDrive (core/windows/), image files from ImageFileDrive (native/).
+// SDManagedDrive (windows_drives/), image files from ImageFileDrive (image_drive/).
 class SDDrive {
 public:
     SDDrive(const SDDrive&) = delete;

@@ -1,17 +1,16 @@
 #include "volume_identity.h"
 
-#include <cstring>
-
-#include "le_bytes.h"
 #include "sector.h"
+#include "system_area_fields.h"
 
 namespace {
 
 bool IsPowerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
-bool IsFatPartitionType(std::uint8_t type) {
+bool IsFatPartitionType(std::uint32_t type) {
     switch (type) {
-    case 0x01: case 0x04: case 0x06: case 0x0B: case 0x0C: case 0x0E:
+    case Mbr::kPartitionFat12: case Mbr::kPartitionFat16: case Mbr::kPartitionHuge:
+    case Mbr::kPartitionFat32: case Mbr::kPartitionFat32Xint13: case Mbr::kPartitionXint13:
         return true;
     default:
         return false;
@@ -21,15 +20,17 @@ bool IsFatPartitionType(std::uint8_t type) {
 } // namespace
 
 bool HasBootSignature(const std::uint8_t* sector) {
-    return sector[0x1FE] == 0x55 && sector[0x1FF] == 0xAA;
+    return GetField(sector, kBootSignature) == kBootSignatureValue;
 }
 
 bool IsFatBootSector(const std::uint8_t* s) {
-    if (!HasBootSignature(s) || (s[0] != 0xE9 && s[0] != 0xEB))
+    const std::uint8_t jump = s[BootSector::kJumpBoot.offset];
+    if (!HasBootSignature(s) || (jump != BootSector::kNearJump && jump != BootSector::kShortJump))
         return false;
-    const std::uint32_t bytesPerSector = GetLE16(s + 0x0B);
+    const std::uint32_t bytesPerSector = GetField(s, BootSector::kBytesPerSector);
     return bytesPerSector >= 512 && bytesPerSector <= 4096 && IsPowerOfTwo(bytesPerSector) &&
-           IsPowerOfTwo(s[0x0D]) && GetLE16(s + 0x0E) != 0 && s[0x10] != 0;
+           IsPowerOfTwo(GetField(s, BootSector::kSectorsPerCluster)) &&
+           GetField(s, BootSector::kReservedSectors) != 0 && GetField(s, BootSector::kNumberOfFats) != 0;
 }
 
 bool IdentifyFatVolume(const SectorReader& read, VolumeIdentity& identity) {
@@ -37,15 +38,18 @@ bool IdentifyFatVolume(const SectorReader& read, VolumeIdentity& identity) {
     if (!read(0, sector) || !HasBootSignature(sector))
         return false;
     if (!IsFatBootSector(sector)) {
-        const std::uint8_t* entry = sector + 0x1BE;
-        if (!IsFatPartitionType(entry[4]))
+        const std::uint8_t* entry = sector + Mbr::PartitionEntry(0);
+        if (!IsFatPartitionType(GetField(entry, Mbr::kSystemId)))
             return false;
-        if (!read(GetLE32(entry + 8), sector) || !IsFatBootSector(sector))
+        if (!read(GetField(entry, Mbr::kRelativeSectors), sector) || !IsFatBootSector(sector))
             return false;
     }
-    const bool fat32 = GetLE16(sector + 0x16) == 0 && GetLE16(sector + 0x11) == 0;
-    const std::uint8_t* extended = sector + (fat32 ? 0x40 : 0x24);
-    identity.serialNumber = extended[2] == 0x29 ? GetLE32(extended + 3) : 0;
+    const bool fat32 =
+        GetField(sector, BootSector::kSectorsPerFat16) == 0 && GetField(sector, BootSector::kRootEntries) == 0;
+    const ExtendedBpbFields& extended = fat32 ? kFat32ExtendedBpb : kFat16ExtendedBpb;
+    identity.serialNumber = GetField(sector, extended.bootSignature) == kExtendedBootSignature
+                                ? GetField(sector, extended.volumeId)
+                                : 0;
     identity.fileSystemName = fat32 ? L"FAT32" : L"FAT";
     return true;
 }

@@ -37,8 +37,8 @@ void ThrowOnFailure(std::int32_t result, std::int32_t location) {
 
 } // namespace
 
-SDDeviceManager::SDDeviceManager() : m_module(LoadFromTrustedFolders()) {
-    if (!m_module)
+SDDeviceManager::SDDeviceManager() : m_hModule(LoadFromTrustedFolders()) {
+    if (!m_hModule)
         throw ErrorObject(kOriginCore, kLocLoadLibrary, kErrLoadLibrary);
 
     // Every name is resolved first; the first one missing, in this order, names the error.
@@ -62,7 +62,7 @@ SDDeviceManager::SDDeviceManager() : m_module(LoadFromTrustedFolders()) {
         {"DDSecureIdentify", reinterpret_cast<FARPROC*>(&m_pfnSecureIdentify), 83},
     };
     for (const Entry& entry : entries)
-        *entry.slot = ::GetProcAddress(m_module.Get(), entry.name);
+        *entry.slot = ::GetProcAddress(m_hModule.Get(), entry.name);
     for (const Entry& entry : entries)
         if (!*entry.slot)
             throw ErrorObject(kOriginCore, entry.location, kErrGeneral);
@@ -73,7 +73,7 @@ SDDeviceManager::SDDeviceManager() : m_module(LoadFromTrustedFolders()) {
 
 SDDeviceManager::~SDDeviceManager() {
     if (m_bInitialized && m_pfnSysFini() != 0)
-        m_module.Release(); // a library that refused to finish stays loaded
+        m_hModule.Release(); // a library that refused to finish stays loaded
 }
 
 void SDDeviceManager::Finalize() {
@@ -82,10 +82,10 @@ void SDDeviceManager::Finalize() {
     m_bInitialized = false;
     const std::int32_t result = m_pfnSysFini();
     if (result != 0) {
-        m_module.Release();
+        m_hModule.Release();
         throw ErrorObject(kOriginCore, kLocSysFini, result);
     }
-    m_module.Reset();
+    m_hModule.Reset();
 }
 
 void SDDeviceManager::Init(std::uint32_t* handle, int driveNumber) {

@@ -37,7 +37,7 @@ public:
                  std::uint32_t handle);
 
 private:
-    UniqueModule m_module;
+    UniqueModule m_hModule;
     bool m_bInitialized = false;
     DDSysInitFn m_pfnSysInit = nullptr;
     DDSysFiniFn m_pfnSysFini = nullptr;

@@ -14,26 +14,41 @@
 
 #include "sd_device_command.h"
 
+// What a record was built to move: how many data bytes, and which way. It is
+// taken before the record goes to the driver, which answers into the whole
+// record and may rewrite its header and descriptor: nothing it writes there
+// decides how much is copied, nor where to.
+struct SDDataTransfer {
+    SDTransferDirection direction;
+    std::uint32_t dataBytes;
+
+    // The device command with its data, as sent and as answered.
+    std::uint32_t DeviceBytes() const { return sizeof(SDDeviceCommand) + dataBytes; }
+};
+
 struct SDCommand {
     void* callerData; // may be null: a read is then dropped, a write sends zeros
     SDDeviceCommand device;
 
-    std::uint32_t DataBytes() const { return device.header.deviceDataBufferSize; }
     std::uint8_t* Data() { return reinterpret_cast<std::uint8_t*>(this) + sizeof(SDCommand); }
 
     // What the driver receives and answers into: the device command and the data behind it.
     void* DeviceBuffer() { return &device; }
-    std::uint32_t DeviceBytes() const { return sizeof(SDDeviceCommand) + DataBytes(); }
+
+    // The transfer the record describes now, before it is sent.
+    SDDataTransfer Transfer() const {
+        return {device.descriptor.transferDirection, device.header.deviceDataBufferSize};
+    }
 
     // A write takes the caller's bytes to the card...
-    void LoadCallerData() {
-        if (device.descriptor.transferDirection == kSDWriteToCard && callerData)
-            std::memcpy(Data(), callerData, DataBytes());
+    void LoadCallerData(const SDDataTransfer& transfer) {
+        if (transfer.direction == kSDWriteToCard && callerData)
+            std::memcpy(Data(), callerData, transfer.dataBytes);
     }
     // ...and a read hands the card's bytes back once the driver has answered.
-    void StoreCallerData() {
-        if (device.descriptor.transferDirection == kSDReadFromCard && callerData)
-            std::memcpy(callerData, Data(), DataBytes());
+    void StoreCallerData(const SDDataTransfer& transfer) {
+        if (transfer.direction == kSDReadFromCard && callerData)
+            std::memcpy(callerData, Data(), transfer.dataBytes);
     }
 };
 

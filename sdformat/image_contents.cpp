@@ -4,13 +4,10 @@
 
 #include "cli_error.h"
 #include "sector.h"
+#include "system_area_fields.h"
 #include "volume_identity.h"
 
 namespace {
-
-constexpr std::size_t kPartitionEntries = 0x1BE;
-constexpr std::size_t kPartitionEntryBytes = 16;
-constexpr std::size_t kPartitionCount = 4;
 
 bool IsBlank(const std::uint8_t* sector) {
     return std::all_of(sector, sector + kSectorBytes, [](std::uint8_t b) { return b == 0; });
@@ -21,11 +18,12 @@ bool IsPartitionTable(const std::uint8_t* sector) {
     if (!HasBootSignature(sector))
         return false;
     bool used = false;
-    for (std::size_t i = 0; i < kPartitionCount; ++i) {
-        const std::uint8_t* entry = sector + kPartitionEntries + i * kPartitionEntryBytes;
-        if (entry[0] != 0x00 && entry[0] != 0x80)
+    for (std::size_t i = 0; i < Mbr::kPartitionEntries; ++i) {
+        const std::uint8_t* entry = sector + Mbr::PartitionEntry(i);
+        const std::uint32_t status = GetField(entry, Mbr::kBootIndicator);
+        if (status != Mbr::kInactive && status != Mbr::kActive)
             return false;
-        used = used || entry[4] != 0;
+        used = used || GetField(entry, Mbr::kSystemId) != 0;
     }
     return used;
 }

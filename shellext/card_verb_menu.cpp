@@ -13,10 +13,13 @@ HRESULT CommandIdsUsed(UINT count) { return MAKE_HRESULT(SEVERITY_SUCCESS, FACIL
 
 } // namespace
 
-STDMETHODIMP CCARDVERB::QueryContextMenu(HMENU menu, UINT position, UINT firstId, UINT, UINT flags) noexcept {
+STDMETHODIMP CCARDVERB::QueryContextMenu(HMENU menu, UINT position, UINT firstId, UINT lastId,
+                                         UINT flags) noexcept {
     return ComBarrier([&]() -> HRESULT {
-        // Detection runs last, for drive roots only: it walks the device tree.
-        if ((flags & CMF_DEFAULTONLY) != 0 || !IsDriveRoot(m_szPath) || !SdManager::IsSDDrive(m_szPath))
+        // A first id above the last leaves none for the item. Detection runs
+        // last, for drive roots only: it walks the device tree.
+        if ((flags & CMF_DEFAULTONLY) != 0 || firstId > lastId || !IsDriveRoot(m_szPath) ||
+            !SdManager::IsSDDrive(m_szPath))
             return CommandIdsUsed(0);
 
         wchar_t text[kMenuTextChars] = {};

@@ -9,6 +9,7 @@ namespace SdManager {
 CommandData::CommandData(std::uint32_t dataLength) : m_pBuffer(AllocCommand(nullptr, dataLength)) {
     if (!m_pBuffer)
         throw std::bad_alloc();
+    m_cbBuffer = m_pBuffer->Transfer().DeviceBytes();
 }
 
 void CommandData::SetCommand(std::uint8_t commandIndex, SDCommandClass commandClass, SDTransferDirection direction,
@@ -25,10 +26,9 @@ bool CommandData::SendCommand(const wchar_t* root, DWORD* bytesReturned) {
     const UniqueHandle volume = OpenVolume(root);
     if (!volume.IsValid())
         return false;
-    const DWORD bytes = m_pBuffer->DeviceBytes();
     DWORD returned = 0;
-    const BOOL sent = ::DeviceIoControl(volume.Get(), kIoctlSffdiskDeviceCommand, m_pBuffer->DeviceBuffer(), bytes,
-                                        m_pBuffer->DeviceBuffer(), bytes, &returned, nullptr);
+    const BOOL sent = ::DeviceIoControl(volume.Get(), kIoctlSffdiskDeviceCommand, m_pBuffer->DeviceBuffer(),
+                                        m_cbBuffer, m_pBuffer->DeviceBuffer(), m_cbBuffer, &returned, nullptr);
     if (bytesReturned)
         *bytesReturned = returned;
     return sent != FALSE;

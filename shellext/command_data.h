@@ -9,7 +9,8 @@
 namespace SdManager {
 
 // One SD bus device command for a drive: the record goes to the driver as it
-// is and comes back with the card's answer in its data.
+// is and comes back with the card's answer in its data. Its size is fixed
+// when it is made: the driver's answer may rewrite the header.
 class CommandData {
 public:
     // A zeroed record with its header for dataLength data bytes; throws
@@ -31,6 +32,7 @@ public:
 
 private:
     SDCommandPtr m_pBuffer;
+    DWORD m_cbBuffer = 0; // the device command and its data
 };
 
 } // namespace SdManager

@@ -44,9 +44,13 @@ UniqueHandle OpenWithoutAccess(const wchar_t* path) {
 // Finds root's volume among the volume interfaces. True when its parent is an
 // SD card disk; otherwise, when the volume was found, its instance ID is left
 // in volumeId for the disks' removal relations. False with volumeId empty
-// when the walk failed or found no volume.
+// when root has no volume name or no volume interface is root's. A volume
+// that cannot be read is passed over: root's may come after it.
 bool IsVolumeParentSDDisk(const wchar_t* root, wchar_t (&volumeId)[kVolumeIdChars]) {
     volumeId[0] = L'\0';
+    wchar_t rootVolume[kShellPathChars] = {};
+    if (!::GetVolumeNameForVolumeMountPointW(root, rootVolume, kShellPathChars))
+        return false;
     const DeviceInterfaceSet volumes(kVolumeInterface);
     if (!volumes.IsValid())
         return false;
@@ -54,14 +58,11 @@ bool IsVolumeParentSDDisk(const wchar_t* root, wchar_t (&volumeId)[kVolumeIdChar
     for (DWORD index = 0; volumes.Interface(index, data); ++index) {
         const std::optional<InterfaceDetail> detail = InterfaceDetail::Query(volumes, data);
         if (!detail)
-            return false;
+            continue;
         const std::wstring mountPoint = std::wstring(detail->DevicePath()) + L'\\';
         wchar_t volume[kShellPathChars] = {};
-        wchar_t rootVolume[kShellPathChars] = {};
         if (!::GetVolumeNameForVolumeMountPointW(mountPoint.c_str(), volume, kShellPathChars) ||
-            !::GetVolumeNameForVolumeMountPointW(root, rootVolume, kShellPathChars))
-            return false;
-        if (std::wcscmp(volume, rootVolume) != 0)
+            std::wcscmp(volume, rootVolume) != 0)
             continue;
 
         DEVINST parent = 0;
@@ -79,7 +80,8 @@ bool IsVolumeParentSDDisk(const wchar_t* root, wchar_t (&volumeId)[kVolumeIdChar
 }
 
 // Whether an SD card disk lists the volume among its removal relations. A
-// disk whose record or compatible IDs cannot be read ends the walk with false.
+// disk whose record, compatible IDs or removal relations cannot be read is
+// no SD card disk that can tell: the walk goes on to the next.
 bool IsVolumeRemovedWithSDDisk(const wchar_t* volumeId) {
     const DeviceInterfaceSet disks(kDiskInterface);
     if (!disks.IsValid())
@@ -90,11 +92,8 @@ bool IsVolumeRemovedWithSDDisk(const wchar_t* volumeId) {
     SP_DEVICE_INTERFACE_DATA data;
     for (DWORD index = 0; disks.Interface(index, data); ++index) {
         const std::optional<InterfaceDetail> detail = InterfaceDetail::Query(disks, data);
-        if (!detail)
-            return false;
-        if (!ReadCompatibleIds(detail->Device(), compatibleIds))
-            return false;
-        if (!HasSdCompatibleId(compatibleIds.Data(), compatibleIds.Chars()))
+        if (!detail || !ReadCompatibleIds(detail->Device(), compatibleIds) ||
+            !HasSdCompatibleId(compatibleIds.Data(), compatibleIds.Chars()))
             continue;
         if (!ReadDeviceId(detail->Device(), diskId) || !ReadRemovalRelations(diskId.Data(), relations))
             continue;

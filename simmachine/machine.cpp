@@ -17,20 +17,20 @@ using DiskMap = std::map<unsigned, std::unique_ptr<SimDisk>>;
 // A drive's own volume GUID ends in its letter's code, so that it stays the same from run to run.
 constexpr wchar_t kDriveGuidStem[] = L"{ca4d5e00-0000-4000-8000-0000000000";
 
-// A disk as its spec describes it; null when its image cannot be used or it
+// A disk as the scenario describes it; null when its image cannot be used or it
 // would report less than it holds.
-std::unique_ptr<SimDisk> BuildDisk(const DiskSpec& spec) {
+std::unique_ptr<SimDisk> BuildDisk(const DiskDescription& description) {
     std::unique_ptr<DiskStore> store;
-    if (spec.imagePath.empty())
-        store = std::make_unique<SparseDisk>(spec.sectors);
+    if (description.imagePath.empty())
+        store = std::make_unique<SparseDisk>(description.sectors);
     else
-        store = FileDisk::Open(spec.imagePath);
+        store = FileDisk::Open(description.imagePath);
     if (!store)
         return nullptr;
     auto disk = std::make_unique<SimDisk>(std::move(store));
-    if (!disk->Accepts(spec))
+    if (!disk->Accepts(description))
         return nullptr;
-    disk->Configure(spec);
+    disk->Configure(description);
     return disk;
 }
 
@@ -46,10 +46,10 @@ int Machine::Load(const std::string& text) {
     if (const int line = ParseScenario(text, scenario))
         return line;
     DiskMap disks;
-    for (const auto& [number, spec] : scenario.disks) {
-        disks[number] = BuildDisk(spec);
+    for (const auto& [number, description] : scenario.disks) {
+        disks[number] = BuildDisk(description);
         if (!disks[number])
-            return spec.line;
+            return description.line;
     }
     m_faults = FaultPlan(scenario.failures);
     m_hub = HubScript(scenario.results);
@@ -75,18 +75,18 @@ int Machine::Apply(const std::string& text) {
         if (ParseScenario(line, next) != 0)
             return number;
         // Each line's disks are checked before the next, so that a refusal names its line.
-        for (const auto& [disk, spec] : next.disks) {
+        for (const auto& [disk, description] : next.disks) {
             SimDisk* known = Disk(disk);
             if (!known && added.count(disk))
                 known = added[disk].get();
-            if (known ? !known->Accepts(spec) : !(added[disk] = BuildDisk(spec)))
+            if (known ? !known->Accepts(description) : !(added[disk] = BuildDisk(description)))
                 return number;
         }
     }
     for (auto& [disk, built] : added)
         m_disks[disk] = std::move(built);
-    for (const auto& [disk, spec] : next.disks)
-        m_disks[disk]->Configure(spec);
+    for (const auto& [disk, description] : next.disks)
+        m_disks[disk]->Configure(description);
     for (std::size_t i = m_scenario.failures.size(); i < next.failures.size(); ++i)
         m_faults.Add(next.failures[i]);
     m_hub.Update(next.results);
@@ -97,7 +97,7 @@ int Machine::Apply(const std::string& text) {
     return 0;
 }
 
-const DriveSpec* Machine::Drive(wchar_t letter) const {
+const DriveDescription* Machine::Drive(wchar_t letter) const {
     const auto found = m_scenario.drives.find(letter);
     return found == m_scenario.drives.end() ? nullptr : &found->second;
 }
@@ -108,7 +108,7 @@ SimDisk* Machine::Disk(unsigned number) {
 }
 
 SimDisk* Machine::DiskOf(wchar_t letter) {
-    const DriveSpec* drive = Drive(letter);
+    const DriveDescription* drive = Drive(letter);
     return drive ? Disk(drive->disk) : nullptr;
 }
 
@@ -120,7 +120,7 @@ bool Machine::IsDiskHeld(unsigned disk) const {
 }
 
 std::wstring Machine::VolumeGuid(wchar_t letter) const {
-    const DriveSpec* drive = Drive(letter);
+    const DriveDescription* drive = Drive(letter);
     if (drive && !drive->volumeGuid.empty())
         return drive->volumeGuid;
     wchar_t code[3];
@@ -136,7 +136,7 @@ wchar_t Machine::DriveOfVolume(std::wstring_view guid) const {
 }
 
 std::uint8_t Machine::BiosUnit(wchar_t letter) const {
-    const DriveSpec* drive = Drive(letter);
+    const DriveDescription* drive = Drive(letter);
     if (!drive)
         return 0;
     return drive->biosUnit ? *drive->biosUnit : static_cast<std::uint8_t>(0x80 + drive->disk - 1);
@@ -195,7 +195,7 @@ void PassWriteHold(const std::function<std::optional<unsigned>(Machine&)>& diskO
         std::shared_ptr<WriteHold> caught = disk ? disk->CatchWrite() : nullptr;
         if (caught) {
             name = "disk:" + std::to_string(*number);
-            machine.Log().Add("HoldWrite " + name + " after=" + std::to_string(caught->Spec().after));
+            machine.Log().Add("HoldWrite " + name + " after=" + std::to_string(caught->Rule().after));
         }
         return caught;
     });

@@ -43,7 +43,7 @@ public:
     int Apply(const std::string& text);
 
     const Scenario& Script() const { return m_scenario; }
-    const DriveSpec* Drive(wchar_t letter) const;
+    const DriveDescription* Drive(wchar_t letter) const;
     SimDisk* Disk(unsigned number);
     // The disk in a drive; null for an unknown drive.
     SimDisk* DiskOf(wchar_t letter);

@@ -33,7 +33,7 @@ function(cardwell_add_resources target)
     set_source_files_properties(${script} PROPERTIES
         OBJECT_DEPENDS "${pictures};${CARDWELL_RESOURCES}/Cardwell.exe.manifest")
     target_include_directories(${target} PRIVATE ${CARDWELL_RESOURCES} ${folder})
-    target_link_libraries(${target} PRIVATE sdcommon)
+    target_link_libraries(${target} PRIVATE common)
 endfunction()
 
 # Enlarged PNG views of the pictures, to look at: build/<preset>/picture_previews.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "card_geometry.h"
 #include "dd_functions.h"
 #include "machine.h"
+#include "reported_geometry.h"
 #include "text.h"
 
 extern "C" {
@@ -57,7 +57,7 @@ constexpr ErrorResult kTransferResults[] = {
 
 // The drive and disk a DD handle or drive number reaches.
 struct Card {
-    const DriveSpec* drive = nullptr;
+    const DriveDescription* drive = nullptr;
     SimDisk* disk = nullptr;
 };
 
@@ -160,8 +160,8 @@ std::int32_t __cdecl DDIdentify(std::uint32_t* totalSectors, std::uint32_t* seco
         const std::uint32_t sectorBytes = hub.bytesPerSector.value_or(kSectorBytes);
         const std::uint32_t factor = sectorBytes / kSectorBytes;
         const std::uint32_t cardSectors = card.disk->Sectors() / factor;
-        const CardGeometry geometry =
-            GeometryForCapacity(card.disk->Sectors(), hub.protectedSectors.value_or(0) * factor);
+        const TrackGeometry geometry =
+            ReportedGeometry(card.disk->Sectors() + std::uint64_t(hub.protectedSectors.value_or(0)) * factor);
         const std::uint32_t headCount = hub.heads.value_or(geometry.heads);
         const std::uint32_t trackSectors = hub.sectorsPerTrack.value_or(geometry.sectorsPerTrack);
         const std::uint32_t cylinderSectors = headCount * trackSectors;

@@ -10,6 +10,7 @@
 #include "program_strings.h"
 #include "resource.h"
 #include "sim_api.h"
+#include "test_files.h"
 #include "text.h"
 
 namespace {

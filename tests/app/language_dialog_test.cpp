@@ -16,6 +16,7 @@
 #include "program_run.h"
 #include "program_strings.h"
 #include "resource.h"
+#include "test_files.h"
 #include "text.h"
 
 namespace {

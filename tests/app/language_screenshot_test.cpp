@@ -1,17 +1,18 @@
 // The main dialog in the language of the run's locale, on a display made for
-// the test with the fonts each script needs: saved as a PNG file for a person
-// to look at, and every text measured in the dialog's own font against the
-// room its control gives it.
+// the test with the fonts each script needs, showing cards from 2 GB to the
+// largest it takes: saved as PNG files for a person to look at, and every text
+// measured in the dialog's own font against the room its control gives it.
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <set>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "card_limits.h"
 #include "cardwell_fixture.h"
 #include "dialog_driver.h"
 #include "machine_program.h"
@@ -21,6 +22,7 @@
 #include "program_strings.h"
 #include "resource.h"
 #include "screen_capture.h"
+#include "test_files.h"
 #include "text.h"
 
 namespace {
@@ -34,8 +36,26 @@ constexpr int kGroupIndents = 16;
 // A text's last glyph ends in a blank column, which the control may cut.
 constexpr int kBlankColumn = 1;
 
-// The size of the card the screenshot shows, in megabytes, as the dialog formats it.
-constexpr double kCardMegabytes = kCard2GB / 2048.0;
+// The cards the dialog shows, one to a drive from E: on, each saved under the
+// language's picture name with its suffix: a typical 2 GB card, 16 GB and
+// 32 GB cards, and the largest the dialog takes, whose value is the longest.
+struct ShownCard {
+    const wchar_t* suffix;
+    std::uint32_t sectors;
+};
+constexpr ShownCard kCards[] = {
+    {L"", kCard2GB},
+    {L"-16gb", 31116288},
+    {L"-32gb", 62333952},
+    {L"-largest", kMaxDialogCardSectors},
+};
+
+// The card's size as the dialog shows it with the format: megabytes of 2,048 sectors.
+std::wstring Capacity(const std::wstring& format, const ShownCard& card) {
+    wchar_t value[64];
+    std::swprintf(value, 64, format.c_str(), card.sectors / 2048.0);
+    return value;
+}
 
 // The room a text has in its control, and the flags it is drawn with.
 struct Room {
@@ -63,43 +83,20 @@ Room RoomOf(const DialogItem& item, const RECT& place) {
 }
 
 // The text as the control shows it: the capacity value shows the size.
-std::wstring ShownText(const DialogItem& item) {
+std::wstring ShownText(const DialogItem& item, const ShownCard& card) {
     const std::wstring text = Widen(item.text.text);
-    if (item.id != IDC_CAPACITY)
-        return text;
-    wchar_t value[64];
-    std::swprintf(value, 64, text.c_str(), kCardMegabytes);
-    return value;
-}
-
-// Texts that the layout a language is given leaves too little room under
-// Wine's fonts: pinned, so that any other clipped text fails.
-struct KnownClip {
-    LANGID language;
-    int controlId;
-};
-constexpr KnownClip kClippedUnderWine[] = {
-    // The second layout's 34-unit value field; "1886.0MB" in the Korean charset's font needs a few pixels more.
-    {MAKELANGID(LANG_KOREAN, SUBLANG_KOREAN), IDC_CAPACITY},
-};
-
-std::multiset<int> KnownClips(LANGID language) {
-    std::multiset<int> ids;
-    for (const KnownClip& clip : kClippedUnderWine)
-        if (clip.language == language)
-            ids.insert(clip.controlId);
-    return ids;
+    return item.id == IDC_CAPACITY ? Capacity(text, card) : text;
 }
 
 // The controls of the dialog whose texts need more room than the controls
-// give, each with "text: needs W x H, has W x H".
-std::vector<std::pair<int, std::string>> ClippedTexts(const MappedTemplate& mapped) {
+// give with the card's size shown, each with "text: needs W x H, has W x H".
+std::vector<std::pair<int, std::string>> ClippedTexts(const MappedTemplate& mapped, const ShownCard& card) {
     std::vector<std::pair<int, std::string>> clipped;
     const HWND window = mapped.Window();
     const HDC context = ::GetDC(window);
     const HGDIOBJ old = ::SelectObject(context, reinterpret_cast<HGDIOBJ>(::SendMessageW(window, WM_GETFONT, 0, 0)));
     for (const DialogItem& item : mapped.Template().items) {
-        const std::wstring text = ShownText(item);
+        const std::wstring text = ShownText(item, card);
         if (text.empty())
             continue;
         const Room room = RoomOf(item, mapped.Map(item.x, item.y, item.cx, item.cy));
@@ -132,27 +129,38 @@ protected:
     std::wstring m_folder;
 };
 
-TEST_F(LanguageScreenshotTest, MainDialog) {
-    const CardImage card = Card(L"card.img", kCard2GB);
-    MachineProgram program(OwnFolder() + L"Cardwell.exe", L"", Scenario(CardIn('E', 1, card)));
+TEST_F(LanguageScreenshotTest, MainDialogShowsEveryCardWhole) {
+    std::string lines;
+    for (std::size_t i = 0; i < std::size(kCards); ++i) {
+        const std::string disk = std::to_string(i + 1);
+        const CardImage card = Card((L"card" + Widen(disk.c_str()) + L".img").c_str());
+        lines += CardIn(char('E' + i), int(i + 1), card) + "disk " + disk + " reports " +
+                 std::to_string(kCards[i].sectors) + "\n";
+    }
+    MachineProgram program(OwnFolder() + L"Cardwell.exe", L"", Scenario(lines));
     const HWND dialog = WaitForMainDialog(program.ProcessId());
     ASSERT_NE(dialog, nullptr) << "the main dialog did not come up";
-
-    const RgbImage capture = CaptureWhenDrawn(dialog, HasDetail);
-    ASSERT_GT(capture.width, 0) << "the screen cannot be read";
-    const std::wstring name = L"main-dialog-" + Widen(m_language->locale) + L".png";
-    EXPECT_TRUE(WritePng(m_folder + L"\\" + name, capture)) << "cannot save " << Narrow(name.c_str());
-
     const ProgramStrings strings(OwnFolder() + L"Cardwell.exe");
     const MappedTemplate mapped(strings, IDD_CARDWELL_DIALOG, m_language->language);
     ASSERT_TRUE(mapped.IsValid()) << "no main dialog in the language";
-    std::multiset<int> clippedIds;
-    std::string described;
-    for (const auto& [id, text] : ClippedTexts(mapped)) {
-        clippedIds.insert(id);
-        described += "\n  " + std::to_string(id) + " " + text;
+    const std::wstring format = Widen(m_language->texts.capacityFormat);
+
+    for (std::size_t i = 0; i < std::size(kCards); ++i) {
+        const ShownCard& card = kCards[i];
+        SCOPED_TRACE(std::to_string(card.sectors) + " sectors");
+        SelectListItem(dialog, IDC_DRIVE, int(i));
+        EXPECT_EQ(Narrow(ControlText(dialog, IDC_CAPACITY).c_str()), Narrow(Capacity(format, card).c_str()));
+
+        const RgbImage capture = CaptureWhenDrawn(dialog, HasDetail);
+        ASSERT_GT(capture.width, 0) << "the screen cannot be read";
+        const std::wstring name = L"main-dialog-" + Widen(m_language->locale) + card.suffix + L".png";
+        EXPECT_TRUE(WritePng(m_folder + L"\\" + name, capture)) << "cannot save " << Narrow(name.c_str());
+
+        std::string described;
+        for (const auto& [id, text] : ClippedTexts(mapped, card))
+            described += "\n  " + std::to_string(id) + " " + text;
+        EXPECT_EQ(described, "") << "texts that do not fit their controls:";
     }
-    EXPECT_EQ(clippedIds, KnownClips(m_language->language)) << "texts that do not fit their controls:" << described;
 
     Click(dialog, IDCANCEL);
     DWORD code = kProgramDidNotRun;

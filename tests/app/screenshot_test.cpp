@@ -13,6 +13,7 @@
 #include "program_strings.h"
 #include "resource.h"
 #include "screen_capture.h"
+#include "test_files.h"
 #include "text.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "cardwell_fixture.h"
 #include "le_bytes.h"
 #include "program_run.h"
+#include "test_files.h"
 #include "text.h"
 
 namespace {
@@ -195,7 +196,6 @@ TEST_F(SilentFormatTest, A2GBCardIsFormattedAndLeftForTheFsckStep) {
 
 TEST_F(SilentFormatTest, WithoutTheLibraryBesideItNothingIsTouched) {
     const TempFolder alone;
-    ASSERT_TRUE(alone.IsValid());
     const std::wstring program = alone.File(L"Cardwell.exe");
     ASSERT_TRUE(::CopyFileW((OwnFolder() + L"Cardwell.exe").c_str(), program.c_str(), TRUE));
     const CardImage card = Card(L"card.img");

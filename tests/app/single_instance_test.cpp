@@ -3,6 +3,7 @@
 #include "cardwell_fixture.h"
 #include "program_run.h"
 #include "running_instance.h"
+#include "test_files.h"
 #include "test_window.h"
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include "pe_exports.h"
 #include "test_files.h"
+#include "text.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ namespace {
 void ExpectExactlyTheseExports(const std::string& dll, std::vector<std::string> expected) {
     PeExports exports;
     std::string error;
-    ASSERT_TRUE(ReadExports(ReadWhole(OwnFolder() + dll), exports, error)) << error;
+    ASSERT_TRUE(ReadExports(ReadWhole(OwnFolder() + Widen(dll)), exports, error)) << error;
     EXPECT_EQ(exports.dllName, dll);
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> names = exports.names;
@@ -45,7 +47,7 @@ TEST(ShippedExports, CardShelExportsExactlyTheFourComEntryPointsUndecorated) {
 TEST(ShippedExports, ReaderRefusesAProgramWithoutExportTable) {
     PeExports exports;
     std::string error;
-    EXPECT_FALSE(ReadExports(ReadWhole(OwnFolder() + "Cardwell.exe"), exports, error));
+    EXPECT_FALSE(ReadExports(ReadWhole(OwnFolder() + L"Cardwell.exe"), exports, error));
     EXPECT_EQ(error, "no export table");
 }
 

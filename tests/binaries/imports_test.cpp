@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -11,17 +12,19 @@
 #include "known_imports.h"
 #include "pe_imports.h"
 #include "test_files.h"
+#include "text.h"
+#include "whole_file.h"
 
 namespace {
 
 // One line per import that would keep the binary from loading on Windows 2000.
-std::vector<std::string> ImportProblems(const std::string& path) {
+std::vector<std::string> ImportProblems(const std::wstring& path) {
     std::vector<ImportedFunction> imports;
     std::string error;
     if (!ReadImports(ReadWhole(path), imports, error))
-        return {path + ": " + error};
+        return {Narrow(path.c_str()) + ": " + error};
     if (imports.empty())
-        return {path + ": imports nothing, which no linked program does"};
+        return {Narrow(path.c_str()) + ": imports nothing, which no linked program does"};
     std::vector<std::string> problems;
     for (const ImportedFunction& import : imports) {
         if (import.name.empty()) {
@@ -41,7 +44,7 @@ std::vector<std::string> ImportProblems(const std::string& path) {
 
 // The file names the shipped build lists beside its binaries.
 std::vector<std::string> ShippedBinaries() {
-    std::ifstream list(OwnFolder() + "shipped.txt");
+    std::ifstream list(std::filesystem::path(OwnFolder() + L"shipped.txt"));
     std::vector<std::string> names;
     for (std::string line; std::getline(list, line);)
         if (!line.empty())
@@ -54,7 +57,7 @@ TEST(ShippedImports, EveryImportIsKnownAndInWindows2000) {
     ASSERT_NE(std::find(shipped.begin(), shipped.end(), "Cardwell.exe"), shipped.end())
         << "shipped.txt is missing or lacks the formatter";
     for (const std::string& name : shipped)
-        for (const std::string& problem : ImportProblems(OwnFolder() + name))
+        for (const std::string& problem : ImportProblems(OwnFolder() + Widen(name)))
             ADD_FAILURE() << name << " imports " << problem;
 }
 

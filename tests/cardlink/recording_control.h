@@ -19,16 +19,17 @@ public:
     std::vector<std::vector<std::uint8_t>> sent;
 
     std::int32_t Execute(SDCommand& command) override {
-        command.LoadCallerData();
+        const SDDataTransfer transfer = command.Transfer();
+        command.LoadCallerData(transfer);
         const std::uint8_t* device = static_cast<const std::uint8_t*>(command.DeviceBuffer());
-        sent.emplace_back(device, device + command.DeviceBytes());
+        sent.emplace_back(device, device + transfer.DeviceBytes());
         const std::uint8_t index = command.device.descriptor.commandIndex;
         if (refused.count(index))
             return DD_ERR_IO;
         const auto data = cardData.find(index);
         if (data != cardData.end())
             std::memcpy(command.Data(), data->second.data(), data->second.size());
-        command.StoreCallerData();
+        command.StoreCallerData(transfer);
         return DD_SUCCESS;
     }
     // The commands never open or close the controller they are sent through.

@@ -6,15 +6,11 @@
 #include <string>
 
 #include "program_run.h"
+#include "temp_folder.h"
 #include "test_dual_object.h"
+#include "test_files.h"
 
 namespace {
-
-std::wstring ProgramPath() {
-    wchar_t path[MAX_PATH];
-    DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return std::wstring(path, length);
-}
 
 // The registered path of the test library, or the failure.
 HRESULT RegisteredLibraryPath(std::wstring* path) {
@@ -43,7 +39,7 @@ std::wstring ClassKeyDump() {
     return L".\n"
            L".: @ = Gr\u00fc\u00dfe\n"
            L"InprocServer32\n"
-           L"InprocServer32: @ = " + ProgramPath() + L"\n"
+           L"InprocServer32: @ = " + OwnPath() + L"\n"
            L"InprocServer32: ThreadingModel = Apartment\n";
 }
 
@@ -54,7 +50,7 @@ TEST_F(ServerTest, RegistersClassesAndTypeLibraryAndUndoesThem) {
     ASSERT_EQ(TheComModule().RegisterServer(), S_OK);
     EXPECT_EQ(m_classKey.Dump(), ClassKeyDump());
     ASSERT_EQ(RegisteredLibraryPath(&path), S_OK);
-    EXPECT_EQ(path, ProgramPath());
+    EXPECT_EQ(path, OwnPath());
     EXPECT_EQ(HelpFolder(), L"C:\\Help");
     // Again: the same.
     ASSERT_EQ(TheComModule().RegisterServer(), S_OK);
@@ -68,16 +64,12 @@ TEST_F(ServerTest, RegistersClassesAndTypeLibraryAndUndoesThem) {
 // The path goes into the script with its apostrophes doubled: the same
 // registration, run by a copy of this program in a folder named with one.
 TEST_F(ServerTest, RegistersFromAPathWithAnApostrophe) {
-    wchar_t temp[MAX_PATH];
-    ASSERT_NE(::GetTempPathW(MAX_PATH, temp), 0u);
-    const std::wstring folder = std::wstring(temp) + L"Bob's server";
+    const TempFolder temp;
+    const std::wstring folder = temp.File(L"Bob's server");
     const std::wstring copy = folder + L"\\comframework_server_tests.exe";
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    ASSERT_TRUE(::CopyFileW(ProgramPath().c_str(), copy.c_str(), FALSE));
-    DWORD exitCode = RunProgram(copy, L"--gtest_filter=ServerTest.RegistersClassesAndTypeLibraryAndUndoesThem");
-    ::DeleteFileW(copy.c_str());
-    ::RemoveDirectoryW(folder.c_str());
-    EXPECT_EQ(exitCode, 0u);
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(::CopyFileW(OwnPath().c_str(), copy.c_str(), FALSE));
+    EXPECT_EQ(RunProgram(copy, L"--gtest_filter=ServerTest.RegistersClassesAndTypeLibraryAndUndoesThem"), 0u);
 }
 
 HRESULT Refuse(bool) {

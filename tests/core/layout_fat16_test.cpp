@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "build_sd_format.h"
+#include "le_bytes.h"
 #include "test_cards.h"
 
 namespace {
@@ -107,23 +108,31 @@ TEST(Fat16Layout, WhereNeitherTypeFitsThePartitionEndsAtTheLargestFat12Volume) {
     }
 }
 
-TEST(Fat16Layout, PartitionTypeBySize) {
+TEST(Fat16Layout, PartitionTypeAndBootSectorTotalBySize) {
     // The partition size follows the card's size less a NOM that varies; look
-    // for the card that gives each size.
+    // for the card that gives each size. The boot sector holds the size in
+    // its 16-bit field (0x13) while it fits, else in the 32-bit one (0x20).
     struct Case {
         std::uint32_t partitionSize;
         std::uint8_t type;
+        std::uint32_t total16, total32;
     };
-    const Case cases[] = {{32679, 0x01}, {32680, 0x04}, {65535, 0x04}, {65536, 0x06}};
+    const Case cases[] = {
+        {32679, 0x01, 32679, 0}, {32680, 0x04, 32680, 0}, {65535, 0x04, 65535, 0}, {65536, 0x06, 0, 65536}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.partitionSize);
         bool found = false;
         for (std::uint32_t total = c.partitionSize; total < c.partitionSize + 200 && !found; ++total) {
-            const SDFormatLayout l = LayoutOf(MakeCard(total));
+            BuildSDFormatFAT16 builder(MakeCard(total));
+            ASSERT_TRUE(builder.Build());
+            const SDFormatLayout& l = builder.GetLayout();
             if (l.partitionSize != c.partitionSize)
                 continue;
             found = true;
             EXPECT_EQ(l.partitionType, c.type);
+            const std::uint8_t* boot = builder.GetImage() + std::size_t(l.partitionStart) * 512;
+            EXPECT_EQ(GetLE16(boot + 0x13), c.total16);
+            EXPECT_EQ(GetLE32(boot + 0x20), c.total32);
         }
         EXPECT_TRUE(found);
     }

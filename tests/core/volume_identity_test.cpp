@@ -50,6 +50,27 @@ TEST(VolumeIdentity, BlankOrDamagedMediaHoldNoVolume) {
     EXPECT_FALSE(Identify(damaged, identity));
 }
 
+// The volume is looked for behind an entry of any FAT partition type, and
+// behind no other.
+TEST(VolumeIdentity, OnlyFatPartitionTypesLeadToTheVolume) {
+    struct Case {
+        std::uint8_t type;
+        bool found;
+    };
+    const Case cases[] = {{0x01, true},  {0x04, true},  {0x06, true},  {0x0B, true},  {0x0C, true},
+                          {0x0E, true},  {0x00, false}, {0x07, false}, {0x0F, false}, {0x83, false}};
+    RecordingDrive drive(MakeCard(30000, 0, 4, 16));
+    FormatDrive(drive, false, nullptr);
+    for (const Case& c : cases) {
+        std::uint8_t mbr[512];
+        drive.ReadSectors(mbr, 0, 1);
+        mbr[0x1C2] = c.type;
+        drive.WriteSectors(mbr, 0, 1);
+        VolumeIdentity identity;
+        EXPECT_EQ(Identify(drive, identity), c.found) << int(c.type);
+    }
+}
+
 // A drive the system does not mount checks the volume on the card itself.
 TEST(VolumeIdentity, DriveVolumeCheckReadsTheCard) {
     RecordingDrive drive(MakeCard(7744512));

@@ -47,7 +47,7 @@ std::vector<std::uint8_t> ExpectedDeviceBytes(const CommandRow& row, std::uint32
 
 std::vector<std::uint8_t> DeviceBytes(SDCommand& command) {
     const std::uint8_t* device = static_cast<const std::uint8_t*>(command.DeviceBuffer());
-    return std::vector<std::uint8_t>(device, device + command.DeviceBytes());
+    return std::vector<std::uint8_t>(device, device + command.Transfer().DeviceBytes());
 }
 
 SDCommandPtr Built(const SDCommandKind& kind, void* callerData, std::uint32_t information = 0) {
@@ -89,37 +89,42 @@ TEST(SDCommandRecord, WriteCarriesTheCallersBytesOrZeros) {
     std::uint8_t challenge[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
     SDCommandPtr given = Built(kSetChallenge, challenge);
-    given->LoadCallerData();
+    given->LoadCallerData(given->Transfer());
     std::vector<std::uint8_t> expected = ExpectedDeviceBytes(setChallenge, 0);
     std::memcpy(&expected[40], challenge, sizeof challenge);
     EXPECT_EQ(DeviceBytes(*given), expected);
 
     SDCommandPtr none = Built(kSetChallenge, nullptr);
-    none->LoadCallerData();
+    none->LoadCallerData(none->Transfer());
     EXPECT_EQ(DeviceBytes(*none), ExpectedDeviceBytes(setChallenge, 0));
 
     // What the driver leaves in a write's data is not handed back.
     std::memset(given->Data(), 0xAA, 8);
-    given->StoreCallerData();
+    given->StoreCallerData(given->Transfer());
     EXPECT_EQ(challenge[0], 1);
 }
 
 TEST(SDCommandRecord, ReadHandsTheCardsBytesBackOnlyWhenStored) {
-    std::uint8_t csd[16] = {};
+    std::uint8_t csd[16 + 4] = {};
     SDCommandPtr command = Built(kSendCsd, csd);
-    command->LoadCallerData();
+    const SDDataTransfer transfer = command->Transfer();
+    command->LoadCallerData(transfer);
     EXPECT_EQ(command->Data()[0], 0) << "a read takes nothing from the caller";
     for (std::uint8_t i = 0; i < 16; ++i)
         command->Data()[i] = static_cast<std::uint8_t>(0xF0 + i);
     EXPECT_EQ(csd[15], 0);
-    command->StoreCallerData();
+    // A driver's answer may claim more data, or the other way: the bytes move as built.
+    command->device.header.deviceDataBufferSize = 20;
+    command->device.descriptor.transferDirection = kSDWriteToCard;
+    command->StoreCallerData(transfer);
     EXPECT_EQ(csd[0], 0xF0);
     EXPECT_EQ(csd[15], 0xFF);
+    EXPECT_EQ(csd[16], 0);
 
     // Without a pointer the card's bytes stay in the record, written nowhere.
     SDCommandPtr dropped = Built(kSendScr, nullptr);
     dropped->Data()[0] = 0x5A;
-    dropped->StoreCallerData();
+    dropped->StoreCallerData(dropped->Transfer());
     EXPECT_EQ(dropped->Data()[0], 0x5A);
 }
 
@@ -127,7 +132,7 @@ TEST(SDCommandRecord, SizesOfTheLargestReadAndOfRecordsThatCannotBe) {
     // A read of 256 blocks asks 131,112 bytes of the driver each way.
     SDCommandPtr largest = AllocCommand(nullptr, CommandDataBytes(kSecureRead, 0));
     ASSERT_TRUE(largest);
-    EXPECT_EQ(largest->DeviceBytes(), 131112u);
+    EXPECT_EQ(largest->Transfer().DeviceBytes(), 131112u);
     EXPECT_EQ(CommandDataBytes(kSecureRead, 1), 512u);
     EXPECT_EQ(CommandDataBytes(kSecureWrite, 65535), 65535u * 512);
     EXPECT_EQ(CommandDataBytes(kGetMid, 3), 8u) << "single blocks ignore the count";

@@ -23,7 +23,7 @@
 #include "image_files.h"
 #include "le_bytes.h"
 #include "sdformat_runner.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 #include "unique_fd.h"
 
 namespace {
@@ -255,7 +255,7 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTest, FailsWithOneLineAndLeavesTheFileAsItWas) {
     const BadInput& input = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File(input.fileName);
     Prepare(input.setup, image);
     const UniqueFd lock = input.setup == Setup::kLockedCard ? LockAsOtherFormatter(image) : UniqueFd();
@@ -327,7 +327,7 @@ std::vector<std::string> LayoutArgs(const KnownLayout& layout, const std::string
 
 TEST_P(KnownLayoutTest, DryRunPrintsItAndCreatesNothing) {
     const KnownLayout& layout = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     const ProcessResult run = RunSdformat(LayoutArgs(layout, image));
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -347,7 +347,7 @@ TEST_P(KnownLayoutTest, DryRunPrintsItAndCreatesNothing) {
 INSTANTIATE_TEST_SUITE_P(Sdformat, KnownLayoutTest, ::testing::ValuesIn(kKnownLayouts), CaseName());
 
 FlatJson DryRunLayout(std::uint32_t sectors) {
-    const TempDir dir;
+    const TempFolder dir;
     const ProcessResult run =
         RunSdformat({"--dry-run", "--json", "--sectors", std::to_string(sectors), dir.File("card.img")});
     FlatJson json;
@@ -378,7 +378,7 @@ TEST(Sdformat, MendedFat12PartitionEndsAfterItsLastCluster) {
 }
 
 TEST(Sdformat, DryRunLeavesAnExistingImageAsItWas) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     Prepare(Setup::kSmallCard, image);
     const FileState before = SnapshotFile(image);
@@ -390,7 +390,7 @@ TEST(Sdformat, DryRunLeavesAnExistingImageAsItWas) {
 }
 
 TEST(Sdformat, SectorsCreatesASparseImageOrResizesOne) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     ASSERT_EQ(RunSdformat({"--sectors", "2097152", image}).exitCode, 0);
     FileState state = SnapshotFile(image);
@@ -405,7 +405,7 @@ TEST(Sdformat, SectorsCreatesASparseImageOrResizesOne) {
 
 // Quick writes the system area only; full also fills the rest with 0xFF.
 TEST(Sdformat, FullFillsBehindTheSystemAreaAndQuickLeavesIt) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string quick = dir.File("quick.img");
     const std::string full = dir.File("full.img");
     Prepare(Setup::kSmallCard, quick);
@@ -434,7 +434,7 @@ TEST(Sdformat, FullFillsBehindTheSystemAreaAndQuickLeavesIt) {
 }
 
 TEST(Sdformat, FixedSerialMakesRunsByteIdentical) {
-    const TempDir dir;
+    const TempFolder dir;
     std::vector<Bytes> images;
     for (const char* name : {"first.img", "second.img"}) {
         const ProcessResult run =
@@ -454,7 +454,7 @@ TEST(Sdformat, FixedSerialMakesRunsByteIdentical) {
 }
 
 TEST(Sdformat, SummaryTellsTypeClusterPartitionAndWhatWasWritten) {
-    const TempDir dir;
+    const TempFolder dir;
     const ProcessResult run = RunSdformat(
         {"--sectors", "30000", "--heads", "4", "--spt", "16", "--full", dir.File("card.img")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -498,7 +498,7 @@ private:
 };
 
 TEST(Sdformat, FullFormatShowsProgressOnlyOnATerminal) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     const ProcessResult piped = RunSdformat({"--full", "--sectors", "200000", image});
     ASSERT_EQ(piped.exitCode, 0) << piped.err;
@@ -540,7 +540,7 @@ class FormattableTest : public ::testing::TestWithParam<Formattable> {};
 
 TEST_P(FormattableTest, IsFormattedToItsSize) {
     const Formattable& input = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     Prepare(input.setup, image);
     std::vector<std::string> args = WithImage(input.args, image);
@@ -561,7 +561,7 @@ INSTANTIATE_TEST_SUITE_P(Sdformat, FormattableTest, ::testing::ValuesIn(kFormatt
 
 // The card's total may reach the largest 32-bit count, not pass it.
 TEST(Sdformat, ProtectedAreaMayFillTheCardToTheLargestCount) {
-    const TempDir dir;
+    const TempFolder dir;
     const std::uint32_t sectors = 4153345;
     for (const auto& [protectedSectors, exitCode] :
          {std::pair<std::uint32_t, int>{UINT32_MAX - sectors, 0}, {UINT32_MAX - sectors + 1, 1}}) {
@@ -582,7 +582,7 @@ TEST(Sdformat, RunsStartedTogetherLeaveAPartitionThatFitsTheFile) {
         const FlatJson json = DryRunLayout(sectors);
         expected[sectors] = {json.Number("nom"), json.Number("partition_size")};
     }
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     Prepare(Setup::kZeroed, image);
 
@@ -668,7 +668,7 @@ class FailingRunTest : public ::testing::TestWithParam<FailingRun> {};
 
 TEST_P(FailingRunTest, ExitsWithTheReasonAndRemovesOnlyAnImageItMade) {
     const FailingRun& c = GetParam();
-    const TempDir dir;
+    const TempFolder dir;
     const std::string image = dir.File("card.img");
     Prepare(c.setup, image);
     const FileState before = SnapshotFile(image);

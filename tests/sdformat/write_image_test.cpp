@@ -18,7 +18,7 @@
 #include "image_state.h"
 #include "sector.h"
 #include "system_area_check.h"
-#include "temp_dir.h"
+#include "temp_folder.h"
 #include "write_image.h"
 
 namespace {
@@ -55,7 +55,7 @@ private:
         return path;
     }
 
-    TempDir m_dir;
+    TempFolder m_dir;
     std::string m_path;
     FormatOptions m_options;
     ImageFile m_file;

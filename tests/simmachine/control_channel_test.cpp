@@ -12,6 +12,9 @@
 #include "dialog_host.h"
 #include "machine_program.h"
 #include "temp_folder.h"
+#include "test_files.h"
+#include "text.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -19,10 +22,7 @@ constexpr DWORD kLimitMs = 60000;
 constexpr DWORD kPollMs = 10;
 
 std::wstring HostProgram() {
-    wchar_t own[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, own, MAX_PATH);
-    std::wstring path(own, length);
-    return path.substr(0, path.find_last_of(L'\\') + 1) + L"sim_dialog_host.exe";
+    return OwnFolder() + L"sim_dialog_host.exe";
 }
 
 std::wstring Title(HWND window) {
@@ -62,19 +62,17 @@ bool AnsweredTrue(const std::vector<WindowAnswer>& answers, HWND window) {
 
 class ControlChannelTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
-
     std::wstring Scenario(const std::string& extra) const {
         const std::string text =
             "disk 1 sectors 65536\ndrive E disk 1\nlog " + m_folder.FileText(L"calls.log") + "\n" + extra;
         const std::wstring path = m_folder.File(L"scenario.txt");
-        EXPECT_TRUE(WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+        EXPECT_TRUE(WriteWhole(path, std::vector<std::uint8_t>(text.begin(), text.end())));
         return path;
     }
 
     // The log the stand-in left at the program's exit.
     std::vector<std::string> LogFile() const {
-        const std::vector<std::uint8_t> bytes = ReadBytes(m_folder.File(L"calls.log"));
+        const std::vector<std::uint8_t> bytes = ReadWhole(m_folder.File(L"calls.log"));
         return control::Lines(std::string(bytes.begin(), bytes.end()));
     }
 

@@ -1,5 +1,4 @@
 // The DD functions of the stand-in: the cards' answers and the scripted ones.
-#include "card_geometry.h"
 #include "dd_calls.h"
 #include "dd_functions.h"
 #include "sim_fixture.h"
@@ -70,17 +69,18 @@ TEST_F(DDTest, CardsAnswerFromTheirDisks) {
     EXPECT_EQ(handle, kHandleE);
     EXPECT_EQ(m_init(&handle, 7), kDDNoCard); // no G:
 
+    // 30,000 sectors: a 16 MiB card's 2 heads of 32-sector tracks; 7,744,512: a 4,032 MiB card's 128 of 63.
     const Identity e = Identify(kHandleE);
-    const CardGeometry small = GeometryForCapacity(30000, 0);
     EXPECT_EQ(e.result, 0);
     EXPECT_EQ(e.totalSectors, 30000u);
     EXPECT_EQ(e.bytesPerSector, 512);
-    EXPECT_EQ(e.heads, small.heads);
-    EXPECT_EQ(e.sectorsPerTrack, small.sectorsPerTrack);
-    EXPECT_EQ(e.cylinders, 30000 / (small.heads * small.sectorsPerTrack));
+    EXPECT_EQ(e.heads, 2);
+    EXPECT_EQ(e.sectorsPerTrack, 32);
+    EXPECT_EQ(e.cylinders, 468); // 30,000 / 64, rounded down
     EXPECT_EQ(e.second, 128u);
     const Identity f = Identify(0x106);
-    EXPECT_EQ(f.heads, GeometryForCapacity(7744512, 0).heads);
+    EXPECT_EQ(f.heads, 128);
+    EXPECT_EQ(f.sectorsPerTrack, 63);
     EXPECT_EQ(Identify(0x107).result, kDDNoCard);
 
     std::uint32_t protectedSectors = 99;
@@ -126,6 +126,29 @@ TEST_F(DDTest, ScriptedAnswersForADrive) {
     std::uint32_t mask = 0;
     EXPECT_EQ(m_enumSDDrive(&mask, 0), 0);
     EXPECT_EQ(mask, 0x30u);
+}
+
+TEST_F(DDTest, TheProtectedAreaCountsTowardTheGeometryClass) {
+    struct Case {
+        std::uint32_t sectors;
+        const char* answers; // the drive's hub answers
+        std::uint16_t heads;
+    };
+    const Case cases[] = {
+        {4128768, "", 64},                                     // 2,016 MiB exactly
+        {4128768, "protected 1", 128},                         // one sector more
+        {4128767, "protected 1 bytes-per-sector 1024", 128},   // one 1 KiB sector more
+        {4294967295, "protected 2", 255},                      // the sum goes past 2^32 sectors
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sectors) + " " + c.answers);
+        const std::string answers = *c.answers ? std::string("hub drive E ") + c.answers + "\n" : "";
+        m_sim.Load("disk 1 sectors " + std::to_string(c.sectors) + "\ndrive E disk 1\n" + answers);
+        const Identity e = Identify(kHandleE);
+        EXPECT_EQ(e.result, 0);
+        EXPECT_EQ(e.heads, c.heads);
+        EXPECT_EQ(e.sectorsPerTrack, 63);
+    }
 }
 
 TEST_F(DDTest, ScriptedResultsRunInOrderAndTheLastSticks) {

@@ -4,6 +4,7 @@
 
 #include "sim_fixture.h"
 #include "temp_folder.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ TEST_F(DiskImageTest, ADiskMayReportMoreThanItHolds) {
     m_sim.Load("disk 1 sectors 4294967295\ndisk 1 reports 4294968296\ndrive E disk 1\n");
     const UniqueHandle disk = Open(L"\\\\.\\PhysicalDrive1");
     EXPECT_EQ(DiskSize(disk.Get()), 4294968296ull * 512);
-    LARGE_INTEGER end = {}, moved = {};
-    ASSERT_TRUE(::SetFilePointerEx(disk.Get(), end, &moved, FILE_END));
-    EXPECT_EQ(std::uint64_t(moved.QuadPart), 4294968296ull * 512);
+    LONG high = 0;
+    const DWORD low = ::SetFilePointer(disk.Get(), 0, &high, FILE_END);
+    ASSERT_NE(low, INVALID_SET_FILE_POINTER);
+    EXPECT_EQ((std::uint64_t(DWORD(high)) << 32) | low, 4294968296ull * 512);
 
     // Transfers reach what it holds and no further.
     const std::vector<std::uint8_t> data = Pattern(512, 9);
@@ -60,10 +62,9 @@ TEST_F(DiskImageTest, ADiskMayReportMoreThanItHolds) {
 
 TEST_F(DiskImageTest, AnImageFileBacksTheDisk) {
     TempFolder folder;
-    ASSERT_TRUE(folder.IsValid());
     const std::wstring image = folder.File(L"card.img");
     const std::vector<std::uint8_t> original = Pattern(64 * 512, 1);
-    ASSERT_TRUE(WriteBytes(image, original));
+    ASSERT_TRUE(WriteWhole(image, original));
     m_sim.Load("disk 1 file " + folder.FileText(L"card.img") + "\ndrive E disk 1\n");
 
     const UniqueHandle disk = Open(L"\\\\.\\PhysicalDrive1");
@@ -77,24 +78,22 @@ TEST_F(DiskImageTest, AnImageFileBacksTheDisk) {
     ASSERT_EQ(WriteAt(disk.Get(), 63 * 512, written), NO_ERROR);
     std::vector<std::uint8_t> expected = original;
     std::copy(written.begin(), written.end(), expected.begin() + 63 * 512);
-    EXPECT_EQ(ReadBytes(image), expected);
+    EXPECT_EQ(ReadWhole(image), expected);
     // Nothing else may write to the image while the machine owns it.
     EXPECT_NE(m_sim.SaveDisk(1, folder.FileText(L"card.img")), 0);
-    EXPECT_EQ(ReadBytes(image), expected);
+    EXPECT_EQ(ReadWhole(image), expected);
 }
 
 TEST_F(DiskImageTest, ImageFilesMustBeWholeSectors) {
     TempFolder folder;
-    ASSERT_TRUE(folder.IsValid());
     for (const std::size_t size : {std::size_t(0), std::size_t(1000)}) {
-        ASSERT_TRUE(WriteBytes(folder.File(L"odd.img"), std::vector<std::uint8_t>(size)));
+        ASSERT_TRUE(WriteWhole(folder.File(L"odd.img"), std::vector<std::uint8_t>(size)));
         EXPECT_EQ(m_sim.TryLoad("system nt 5 1 2600\ndisk 1 file " + folder.FileText(L"odd.img")), 2) << size;
     }
 }
 
 TEST_F(DiskImageTest, SavedImagesHoldTheWholeDisk) {
     TempFolder folder;
-    ASSERT_TRUE(folder.IsValid());
     m_sim.Load("disk 1 sectors 1000\n");
     const std::vector<std::uint8_t> first = Pattern(512, 1), late = Pattern(3 * 512, 2);
     ASSERT_EQ(m_sim.WriteDisk(1, 0, 1, first.data()), 0);
@@ -107,7 +106,7 @@ TEST_F(DiskImageTest, SavedImagesHoldTheWholeDisk) {
     std::vector<std::uint8_t> expected(1000 * 512);
     std::copy(first.begin(), first.end(), expected.begin());
     std::copy(late.begin(), late.end(), expected.begin() + 700 * 512);
-    EXPECT_EQ(ReadBytes(folder.File(L"saved.img")), expected);
+    EXPECT_EQ(ReadWhole(folder.File(L"saved.img")), expected);
 
     EXPECT_EQ(m_sim.SaveDisk(2, saved), ERROR_FILE_NOT_FOUND);
     // Never a device, whatever the name.

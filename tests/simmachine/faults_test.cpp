@@ -1,6 +1,6 @@
 // Failures on demand: which calls fail, for how long, and how each fails.
+#include "dos_ioctl.h"
 #include "sim_fixture.h"
-#include "vwin32.h"
 
 namespace {
 
@@ -117,15 +117,15 @@ TEST_F(FaultsTest, AFailingVwin32CallSetsCarry) {
         ::CreateFileW(L"\\\\.\\vwin32", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, 0, 0, nullptr));
     ASSERT_TRUE(vwin32.IsValid());
     for (const bool carry : {true, false}) {
-        DriveMapInfo map = {};
+        DriveMapAnswer map = {};
         map.allocationLength = sizeof map;
-        DiocRegisters r = {};
-        r.eax = kDosGenericIoctl;
-        r.ecx = kGetDriveMapInfo;
+        DosRegisters r = {};
+        r.eax = kGenericBlockIoctl;
+        r.ecx = kMinorGetDriveMap;
         r.ebx = 5;
         r.edx = reinterpret_cast<DWORD>(&map);
         DWORD returned = 0;
-        EXPECT_TRUE(::DeviceIoControl(vwin32.Get(), kVwin32DosIoctl, &r, sizeof r, &r, sizeof r, &returned, nullptr));
+        EXPECT_TRUE(::DeviceIoControl(vwin32.Get(), kDiocDosIoctl, &r, sizeof r, &r, sizeof r, &returned, nullptr));
         EXPECT_EQ(r.flags & 1, carry ? 1u : 0u);
         EXPECT_EQ(map.biosUnit, carry ? 0 : 0x80);
     }

@@ -6,6 +6,8 @@
 #include "sim_api.h"
 #include "sim_fixture.h"
 #include "temp_folder.h"
+#include "test_files.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -14,12 +16,7 @@ constexpr int kRanThrough = 502; // the host's last step: the version the scenar
 
 // Runs the host program beside this test program with the variable set; its exit code.
 DWORD RunHost(const std::wstring& scenarioPath) {
-    wchar_t own[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, own, MAX_PATH);
-    std::wstring program(own, length);
-    program.erase(program.find_last_of(L'\\') + 1);
-    program += L"sim_hub_host.exe";
-
+    const std::wstring program = OwnFolder() + L"sim_hub_host.exe";
     ::SetEnvironmentVariableW(kScenarioVariable, scenarioPath.c_str());
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -48,8 +45,7 @@ std::vector<std::string> Lines(const std::vector<std::uint8_t>& bytes) {
 class ProcessModeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_folder.IsValid());
-        ASSERT_TRUE(WriteBytes(m_folder.File(L"card.img"), std::vector<std::uint8_t>(64 * 512)));
+        ASSERT_TRUE(WriteWhole(m_folder.File(L"card.img"), std::vector<std::uint8_t>(64 * 512)));
     }
     std::string Scenario(const std::string& extra = "") const {
         return "system nt 5 2 3790\ndisk 1 file " + m_folder.FileText(L"card.img") +
@@ -57,7 +53,7 @@ protected:
     }
     std::wstring WriteScenario(const std::string& text) const {
         const std::wstring path = m_folder.File(L"scenario.txt");
-        EXPECT_TRUE(WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+        EXPECT_TRUE(WriteWhole(path, std::vector<std::uint8_t>(text.begin(), text.end())));
         return path;
     }
 
@@ -67,7 +63,7 @@ protected:
 TEST_F(ProcessModeTest, TheProgramRunsAgainstTheScenario) {
     ASSERT_EQ(RunHost(WriteScenario(Scenario())), DWORD(kRanThrough));
 
-    const std::vector<std::string> log = Lines(ReadBytes(m_folder.File(L"calls.log")));
+    const std::vector<std::string> log = Lines(ReadWhole(m_folder.File(L"calls.log")));
     const std::vector<std::string> expected = {
         "GetProcAddress DDSysInit",
         "GetProcAddress DDInit",
@@ -89,7 +85,7 @@ TEST_F(ProcessModeTest, TheProgramRunsAgainstTheScenario) {
     EXPECT_EQ(log, expected);
 
     // Both writes reached the image file.
-    const std::vector<std::uint8_t> image = ReadBytes(m_folder.File(L"card.img"));
+    const std::vector<std::uint8_t> image = ReadWhole(m_folder.File(L"card.img"));
     ASSERT_EQ(image.size(), 64u * 512);
     EXPECT_TRUE(std::all_of(image.begin(), image.begin() + 512, [](std::uint8_t b) { return b == 0; }));
     EXPECT_TRUE(std::all_of(image.begin() + 512, image.begin() + 1024, [](std::uint8_t b) { return b == 0x5A; }));
@@ -110,14 +106,14 @@ TEST_F(ProcessModeTest, AUnixPathNamesTheScenarioToo) {
     ASSERT_EQ(unixPath[0], L'/');
     // The scripted failure shows the scenario was read.
     EXPECT_EQ(RunHost(unixPath), 4u);
-    const std::vector<std::string> log = Lines(ReadBytes(m_folder.File(L"calls.log")));
+    const std::vector<std::string> log = Lines(ReadWhole(m_folder.File(L"calls.log")));
     EXPECT_NE(std::find(log.begin(), log.end(), "DDInit drive=5 -> 0x1234"), log.end());
 }
 
 TEST_F(ProcessModeTest, AScenarioThatCannotBeUsedKeepsTheLibraryFromLoading) {
     EXPECT_EQ(RunHost(WriteScenario(Scenario("drive Q disk 7\n"))), 2u);
     EXPECT_EQ(RunHost(m_folder.File(L"absent.txt")), 2u);
-    EXPECT_TRUE(ReadBytes(m_folder.File(L"calls.log")).empty());
+    EXPECT_TRUE(ReadWhole(m_folder.File(L"calls.log")).empty());
 }
 
 } // namespace

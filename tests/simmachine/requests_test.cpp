@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "le_bytes.h"
+#include "boot_sector.h"
+#include "dos_ioctl.h"
 #include "sim_fixture.h"
-#include "vwin32.h"
 
 namespace {
 
@@ -179,28 +179,6 @@ TEST_F(RequestsTest, WriteProtectedAndPulledCards) {
     EXPECT_EQ(kept, sector);
 }
 
-// A FAT boot sector that a FAT driver would mount, with its serial number.
-std::vector<std::uint8_t> BootSector(bool fat32, std::uint32_t serial) {
-    std::vector<std::uint8_t> s(512);
-    s[0] = 0xEB;
-    s[1] = 0x58;
-    s[2] = 0x90;
-    PutLE16(&s[0x0B], 512);
-    s[0x0D] = 8;
-    PutLE16(&s[0x0E], fat32 ? 32 : 1);
-    s[0x10] = 2;
-    if (!fat32) {
-        PutLE16(&s[0x11], 512);
-        PutLE16(&s[0x16], 32);
-    }
-    std::uint8_t* extended = &s[fat32 ? 0x40 : 0x24];
-    extended[2] = 0x29;
-    PutLE32(extended + 3, serial);
-    s[0x1FE] = 0x55;
-    s[0x1FF] = 0xAA;
-    return s;
-}
-
 TEST_F(RequestsTest, VolumeInformationFollowsTheBootSectorOnTheCard) {
     struct Case {
         bool fat32;
@@ -237,14 +215,14 @@ TEST_F(RequestsTest, Vwin32DriveMapAndLocks) {
                                             nullptr, 0, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     ASSERT_TRUE(vwin32.IsValid());
     const auto dos = [&](DWORD minor, DWORD bx, DWORD dx) {
-        DiocRegisters r = {};
-        r.eax = kDosGenericIoctl;
+        DosRegisters r = {};
+        r.eax = kGenericBlockIoctl;
         r.ecx = minor;
         r.ebx = bx;
         r.edx = dx;
         r.flags = 1;
         DWORD returned = 0;
-        EXPECT_TRUE(::DeviceIoControl(vwin32.Get(), kVwin32DosIoctl, &r, sizeof r, &r, sizeof r, &returned, nullptr));
+        EXPECT_TRUE(::DeviceIoControl(vwin32.Get(), kDiocDosIoctl, &r, sizeof r, &r, sizeof r, &returned, nullptr));
         EXPECT_EQ(returned, sizeof r);
         return r;
     };
@@ -254,22 +232,22 @@ TEST_F(RequestsTest, Vwin32DriveMapAndLocks) {
         bool carry;
     };
     const Case cases[] = {
-        {kGetDriveMapInfo, 5, 0x83, false},     // E: as the scenario says
-        {kGetDriveMapInfo, 6, 0x81, false},     // F: 0x80 + its disk number - 1
-        {kGetDriveMapInfo, 7, 0, true},         // no G:
-        {kLockPhysicalVolume, 0x83, 0, false},
-        {kLockPhysicalVolume, 0x483, 0, false}, // lock level 4
-        {kLockPhysicalVolume, 0x81, 0, true},   // F: is held
-        {kUnlockPhysicalVolume, 0x83, 0, false},
-        {kLockPhysicalVolume, 0x85, 0, true},   // no such unit
+        {kMinorGetDriveMap, 5, 0x83, false},     // E: as the scenario says
+        {kMinorGetDriveMap, 6, 0x81, false},     // F: 0x80 + its disk number - 1
+        {kMinorGetDriveMap, 7, 0, true},         // no G:
+        {kMinorLockPhysical, 0x83, 0, false},
+        {kMinorLockPhysical, 0x483, 0, false}, // lock level 4
+        {kMinorLockPhysical, 0x81, 0, true},   // F: is held
+        {kMinorUnlockPhysical, 0x83, 0, false},
+        {kMinorLockPhysical, 0x85, 0, true},   // no such unit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex(c.minor) + " " + Hex(c.bx));
-        DriveMapInfo map = {};
+        DriveMapAnswer map = {};
         map.allocationLength = sizeof map;
-        const DiocRegisters r = dos(c.minor, c.bx, c.minor == kGetDriveMapInfo ? reinterpret_cast<DWORD>(&map) : 4);
+        const DosRegisters r = dos(c.minor, c.bx, c.minor == kMinorGetDriveMap ? reinterpret_cast<DWORD>(&map) : 4);
         EXPECT_EQ(r.flags & 1, c.carry ? 1u : 0u);
-        if (c.minor == kGetDriveMapInfo) {
+        if (c.minor == kMinorGetDriveMap) {
             EXPECT_EQ(map.biosUnit, c.unit);
         }
     }

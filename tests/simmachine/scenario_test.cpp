@@ -1,6 +1,7 @@
 // The scenario language: what it accepts, and how a bad line is reported.
 #include "sim_fixture.h"
 #include "temp_folder.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -8,8 +9,7 @@ class ScenarioTest : public SimTest {};
 
 TEST_F(ScenarioTest, EveryStatementLoads) {
     TempFolder folder;
-    ASSERT_TRUE(folder.IsValid());
-    ASSERT_TRUE(WriteBytes(folder.File(L"c.img"), std::vector<std::uint8_t>(64 * 512)));
+    ASSERT_TRUE(WriteWhole(folder.File(L"c.img"), std::vector<std::uint8_t>(64 * 512)));
     const std::string scenario =
         "# a machine with two cards\r\n"
         "system nt 5 1 2600           # comments after statements\r\n"
@@ -35,6 +35,9 @@ TEST_F(ScenarioTest, EveryStatementLoads) {
         "disk 1 sd-data secure pattern 0xFF\n"
         "disk 1 sd-data mid bytes 00112233aabbccdd\n"
         "disk 2 sd-data challenge bytes 01\n"
+        "disk 1 sd-answer-header 9 data-size 4096\n"
+        "disk 1 sd-answer-header 9 direction write\n"
+        "disk 2 sd-answer-header 45 direction read\n"
         "drive F volume {01234567-89ab-cdef-0123-456789ABCDEF}\n"
         "fail IOCTL_SFFDISK_DEVICE_COMMAND volume index 51 after 1 times 2\n"
         "fail IOCTL_DISK_IS_WRITABLE\n"
@@ -154,6 +157,11 @@ TEST_F(ScenarioTest, ABadLineIsNamedAndNothingIsLoaded) {
         {"disk 1 sectors 10\ndisk 1 sd-data mid bytes 123", 2},
         {"disk 1 sectors 10\ndisk 1 sd-data mid bytes 12xy", 2},
         {"disk 1 sectors 10\ndisk 1 sd-data mid bytes", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-answer-header 256 data-size 1", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-answer-header 9 data-size 0x100000000", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-answer-header 9 direction both", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-answer-header 9 bytes 16", 2},
+        {"disk 1 sectors 10\ndisk 1 sd-answer-header 9 data-size", 2},
         {"disk 1 csd 2.0 c-size 1", 1},
         {"disk 1 sectors 10\ndrive E disk 1\ndrive E volume {1234}", 3},
         {"disk 1 sectors 10\ndrive E disk 1\ndrive E volume 01234567-89ab-cdef-0123-456789abcdef", 3},

@@ -240,6 +240,32 @@ TEST_F(SdCommandTest, ReadsGiveTheAreasFillAndWritesReplaceIt) {
     EXPECT_EQ(Read(kGetChallenge, 8), pattern(8, 0x10));
 }
 
+TEST_F(SdCommandTest, TheDriverCanClaimAnotherSizeOrDirectionInItsAnswer) {
+    Insert("");
+    const std::vector<std::uint8_t> csd = Read(kSendCsd, 16);
+    Insert("disk 1 sd-answer-header 9 data-size 4096\ndisk 1 sd-answer-header 9 direction write\n"
+           "disk 1 sd-answer-header 45 direction read");
+    // The card's CSD as always, behind the header the driver made up.
+    std::vector<std::uint8_t> record = SdRecord(kSendCsd, 16);
+    std::vector<std::uint8_t> expected = record;
+    PutLE32(&expected[12], 4096);
+    PutLE32(&expected[28], 2);
+    std::copy(csd.begin(), csd.end(), expected.begin() + kRecordBytes);
+    DWORD returned = 0;
+    ASSERT_EQ(SendRecord(m_volume.Get(), record, returned), NO_ERROR);
+    EXPECT_EQ(returned, record.size());
+    EXPECT_EQ(record, expected);
+    // A write still reaches the card; only its answer claims a read.
+    const std::vector<std::uint8_t> challenge = Pattern(8, 3);
+    record = SdRecord(kSetChallenge, 8);
+    std::copy(challenge.begin(), challenge.end(), record.begin() + kRecordBytes);
+    expected = record;
+    PutLE32(&expected[28], 1);
+    ASSERT_EQ(SendRecord(m_volume.Get(), record, returned), NO_ERROR);
+    EXPECT_EQ(record, expected);
+    EXPECT_EQ(Read(kGetChallenge, 8), challenge);
+}
+
 TEST_F(SdCommandTest, EachCommandIsLoggedWithItsArgument) {
     Insert("");
     Read(kReadMkb, 1024, 0x02050100);

@@ -105,7 +105,6 @@ TEST_F(SystemTest, InstallingTwiceIsOnceAndUninstallingRestores) {
 TEST_F(SystemTest, OrdinaryFilesPassThroughUnlogged) {
     m_sim.Load("disk 1 sectors 100\ndrive E disk 1");
     TempFolder folder;
-    ASSERT_TRUE(folder.IsValid());
     const std::wstring path = folder.File(L"plain.bin");
     {
         UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,

@@ -1,0 +1,15 @@
+# The shipped build marks its binaries with cardwell_ship() and lists their
+# file names in bin/shipped.txt, which the import check reads.
+function(cardwell_ship target)
+    set_property(GLOBAL APPEND PROPERTY CARDWELL_SHIPPED_TARGETS ${target})
+endfunction()
+
+function(cardwell_write_shipped_list)
+    get_property(targets GLOBAL PROPERTY CARDWELL_SHIPPED_TARGETS)
+    set(names)
+    foreach(target IN LISTS targets)
+        list(APPEND names "$<TARGET_FILE_NAME:${target}>")
+    endforeach()
+    list(JOIN names "\n" content)
+    file(GENERATE OUTPUT ${CARDWELL_BIN_DIR}/shipped.txt CONTENT "${content}\n")
+endfunction()

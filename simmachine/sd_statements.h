@@ -1,9 +1,0 @@
-#pragma once
-
-#include "scenario.h"
-#include "scenario_line.h"
-
-// A disk statement about the SD bus (see scenario_parser.h): the bus its
-// physical drive sits on, or the registers and data of its card. False when
-// the line is none of them or does not read as one.
-bool ParseSdStatement(const ScenarioLine& line, DiskSpec& disk);
