@@ -643,36 +643,44 @@ TEST_F(DialogTest, AnErrorDuringAFormatLeavesTheDialogBusy) {
     EXPECT_EQ(CloseAndWait(), 0u);
 }
 
-TEST_F(DialogTest, AWorkerThatCannotStartLeavesTheCardFreeAndTheDialogIdle) {
+// The worker cannot be made: the error is shown, the card is given back (on
+// Windows 9x the device manager may refuse it, which is shown too) and left
+// untouched, and the dialog returns to rest all the same.
+struct WorkerFailureCase {
+    const char* name;
+    const char* system;
+    const char* lines;
+    std::vector<const wchar_t*> errors;
+    const char* lock;   // the call that locked the card
+    const char* unlock; // the call that gave it back
+};
+
+const WorkerFailureCase kWorkerFailures[] = {
+    {"OnWindowsNt", "nt 10 0 19045", "", {L"0x2306FF00"}, "DeviceIoControl volume:E FSCTL_LOCK_VOLUME",
+     "DeviceIoControl volume:E FSCTL_UNLOCK_VOLUME"},
+    {"OnWindows9xWhoseUnlockFails", "9x 4 10 2222", "hub DDUnlockDrive results 0x1300\n",
+     {L"0x2306FF00", L"0x00C21300"}, "DDLockDrive", "DDUnlockDrive"},
+};
+
+class DialogWorkerFailureTest : public DialogTest, public ::testing::WithParamInterface<WorkerFailureCase> {};
+
+TEST_P(DialogWorkerFailureTest, LeavesTheCardFreeAndTheDialogIdle) {
+    const WorkerFailureCase& c = GetParam();
     const CardImage card = Card(L"card.img");
     const std::uint64_t before = card.Digest();
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "fail CreateThread\n")));
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "fail CreateThread\n" + c.lines, c.system)));
     StartAndConfirm();
-    ExpectError(L"0x2306FF00");
+    for (const wchar_t* code : c.errors)
+        ExpectError(code);
     ExpectIdle();
     EXPECT_EQ(CloseAndWait(), 0u);
     EXPECT_EQ(card.Digest(), before);
-    // The volume was locked for the format and given back.
-    EXPECT_EQ(Calls("DeviceIoControl volume:E FSCTL_LOCK_VOLUME").size(), 1u);
-    EXPECT_EQ(Calls("DeviceIoControl volume:E FSCTL_UNLOCK_VOLUME").size(), 1u);
+    EXPECT_EQ(Calls(c.lock).size(), 1u);
+    EXPECT_EQ(Calls(c.unlock).size(), 1u);
 }
 
-// On Windows 9x the device manager may refuse the card back as well: the
-// dialog still returns to rest, and both failures are shown.
-TEST_F(DialogTest, OnWindows9xAWorkerThatCannotStartLeavesTheDialogIdleThoughTheCardIsNotGivenBack) {
-    const CardImage card = Card(L"card.img");
-    const std::uint64_t before = card.Digest();
-    const std::string lines = CardIn('E', 1, card) + "fail CreateThread\n" + "hub DDUnlockDrive results 0x1300\n";
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario(lines, "9x 4 10 2222")));
-    StartAndConfirm();
-    ExpectError(L"0x2306FF00");
-    ExpectError(L"0x00C21300");
-    ExpectIdle();
-    EXPECT_EQ(CloseAndWait(), 0u);
-    EXPECT_EQ(card.Digest(), before);
-    EXPECT_EQ(Calls("DDLockDrive").size(), 1u);
-    EXPECT_EQ(Calls("DDUnlockDrive").size(), 1u);
-}
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogWorkerFailureTest, ::testing::ValuesIn(kWorkerFailures),
+                         [](const ::testing::TestParamInfo<WorkerFailureCase>& info) { return info.param.name; });
 
 // Help starts the viewer of the system's Windows folder by its full path,
 // with the help file beside the program quoted. On a terminal server the
