@@ -15,7 +15,8 @@
 #include "bench_card.h"
 #include "chunk_fill.h"
 #include "format_drive.h"
-#include "image_file_drive.h"
+#include "image_file.h"
+#include "medium_drive.h"
 #include "scratch_image.h"
 #include "unique_fd.h"
 
@@ -35,7 +36,7 @@ public:
 
 private:
     ImageFile m_file;
-    ImageFileDrive m_drive;
+    MediumDrive m_drive;
     FixedSerial m_serial;
 };
 

@@ -8,6 +8,8 @@ packages=(
     cmake make gcc g++ googletest libgtest-dev libbenchmark-dev
     # checking formatted images
     dosfstools mtools
+    # sdformat's block-device tests: loop devices, and a file system and a swap on them
+    mount util-linux e2fsprogs
     # the help file: chmcmd compiles it, CHMLIB reads it back in its test
     fp-utils libchm-dev
     # drawing the formatter's pictures at build time

@@ -1,0 +1,48 @@
+#include "device_users.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/swap.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::runtime_error SystemFailure(const std::string& what) {
+    return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+ScopedMount::ScopedMount(const std::string& source, const std::string& target, const std::string& type,
+                         const std::string& data)
+    : m_target(target) {
+    if (::mount(source.c_str(), target.c_str(), type.c_str(), 0, data.empty() ? nullptr : data.c_str()) != 0)
+        throw SystemFailure("mount " + source + " on " + target);
+}
+
+ScopedMount::~ScopedMount() {
+    if (::umount2(m_target.c_str(), 0) != 0)
+        ADD_FAILURE() << "umount " << m_target << ": " << std::strerror(errno);
+}
+
+ScopedSwap::ScopedSwap(const std::string& device) : m_device(device) {
+    if (::swapon(device.c_str(), 0) != 0)
+        throw SystemFailure("swapon " + device);
+}
+
+ScopedSwap::~ScopedSwap() {
+    if (::swapoff(m_device.c_str()) != 0)
+        ADD_FAILURE() << "swapoff " << m_device << ": " << std::strerror(errno);
+}
+
+UniqueFd OpenExclusively(const std::string& device) {
+    UniqueFd fd(::open(device.c_str(), O_RDONLY | O_EXCL | O_CLOEXEC));
+    if (!fd.IsValid())
+        throw SystemFailure("open " + device + " with O_EXCL");
+    return fd;
+}
