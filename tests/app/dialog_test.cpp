@@ -4,6 +4,7 @@
 #include <future>
 
 #include "cardwell_fixture.h"
+#include "case_name.h"
 #include "dialog_driver.h"
 #include "machine_program.h"
 #include "program_run.h"
@@ -259,8 +260,7 @@ TEST_P(DialogRefusalTest, StartIsRefusedWithItsMessage) {
     EXPECT_TRUE(NothingWritten());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialog, DialogRefusalTest, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogRefusalTest, ::testing::ValuesIn(kRefusals), CaseName());
 
 // A command that arrives while Start's own message box shows (a queued
 // click, an automation tool's click on the button, which stays enabled) is
@@ -314,8 +314,7 @@ TEST_P(DialogCommandUnderStartTest, IsIgnored) {
     EXPECT_TRUE(formats || NothingWritten());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialog, DialogCommandUnderStartTest, ::testing::ValuesIn(kCommandsUnderStart),
-                         [](const ::testing::TestParamInfo<CommandUnderStartCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogCommandUnderStartTest, ::testing::ValuesIn(kCommandsUnderStart), CaseName());
 
 // The list moves under the confirmation (the card's drive leaves it, another
 // is selected): completion tells the shell about, and reads back, the drive
@@ -480,8 +479,7 @@ TEST_P(DialogTokenFailureTest, IsReportedAndTheDialogOpensWithoutACard) {
     EXPECT_TRUE(Calls("LoadLibraryExW").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialog, DialogTokenFailureTest, ::testing::ValuesIn(kTokenFailures),
-                         [](const ::testing::TestParamInfo<TokenFailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogTokenFailureTest, ::testing::ValuesIn(kTokenFailures), CaseName());
 
 // While a format runs (its second write held): every control off, Close,
 // stand-by and the end of the session refused; after it, all allowed again.
@@ -602,8 +600,7 @@ TEST_P(DialogRefreshFailureTest, LeavesNoCardShown) {
     EXPECT_EQ(CloseAndWait(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialog, DialogRefreshFailureTest, ::testing::ValuesIn(kRefreshFailures),
-                         [](const ::testing::TestParamInfo<RefreshFailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogRefreshFailureTest, ::testing::ValuesIn(kRefreshFailures), CaseName());
 
 TEST_F(DialogTest, OnlyVolumeChangesRefreshTheList) {
     const CardImage card = Card(L"card.img");
@@ -679,8 +676,7 @@ TEST_P(DialogWorkerFailureTest, LeavesTheCardFreeAndTheDialogIdle) {
     EXPECT_EQ(Calls(c.unlock).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialog, DialogWorkerFailureTest, ::testing::ValuesIn(kWorkerFailures),
-                         [](const ::testing::TestParamInfo<WorkerFailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogWorkerFailureTest, ::testing::ValuesIn(kWorkerFailures), CaseName());
 
 // Help starts the viewer of the system's Windows folder by its full path,
 // with the help file beside the program quoted. On a terminal server the
