@@ -12,10 +12,7 @@ bool BuildSDFormat::Build() {
         return false;
     CalcParameters();
 
-    const std::size_t size = static_cast<std::size_t>(m_layout.ImageSectors()) * m_layout.bytesPerSector;
-    std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[size]());
-    m_pImage = std::move(image);
-    m_nImageSize = size;
+    m_rendered.clear();
     m_nCursor = 0;
 
     WritePartitionTable();
@@ -26,6 +23,14 @@ bool BuildSDFormat::Build() {
 
     m_bBuilt = true;
     return true;
+}
+
+std::vector<std::uint8_t> BuildSDFormat::ZeroSectors(std::uint32_t count) const {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(count) * m_layout.bytesPerSector);
+}
+
+void BuildSDFormat::Place(std::uint32_t sectorsPastCursor, std::vector<std::uint8_t> sectors) {
+    m_rendered.push_back({m_nCursor + sectorsPastCursor, std::move(sectors)});
 }
 
 std::uint32_t BuildSDFormat::DrawSerial() {
@@ -65,7 +70,8 @@ void BuildSDFormat::CalcChsAddresses() {
 }
 
 void BuildSDFormat::RenderPartitionTable() {
-    std::uint8_t* sector = Cursor();
+    std::vector<std::uint8_t> bytes = ZeroSectors(1);
+    std::uint8_t* sector = bytes.data();
     std::uint8_t* entry = sector + Mbr::PartitionEntry(0);
     PutField(entry, Mbr::kBootIndicator, Mbr::kInactive);
     PutChs(entry, Mbr::kStartingChs, m_layout.start);
@@ -74,7 +80,8 @@ void BuildSDFormat::RenderPartitionTable() {
     PutField(entry, Mbr::kRelativeSectors, m_layout.partitionStart);
     PutField(entry, Mbr::kTotalSectors, m_layout.partitionSize);
     PutField(sector, kBootSignature, kBootSignatureValue);
-    Advance(static_cast<std::size_t>(m_layout.partitionStart) * m_layout.bytesPerSector);
+    Place(0, std::move(bytes));
+    Advance(m_layout.partitionStart);
 }
 
 void BuildSDFormat::RenderBootSector(std::uint8_t* p, std::uint32_t fatSectors16, const ExtendedBpbFields& extended,

@@ -8,7 +8,8 @@
 // One SD card reached by its drive letter, with exclusive access and raw
 // sector transfers. Sector numbers and counts are in 512-byte sectors once
 // the card has been identified. The Windows drives derive from
-// SDManagedDrive (windows_drives/), image files from ImageFileDrive (image_drive/).
+// SDManagedDrive (windows_drives/); cards in image files and block devices
+// are reached through MediumDrive (image_drive/).
 class SDDrive {
 public:
     SDDrive(const SDDrive&) = delete;

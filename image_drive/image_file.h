@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "card_medium.h"
 #include "unique_fd.h"
 
 // How an image file is opened.
@@ -16,8 +17,8 @@ enum class ImageAccess {
 // One card image file, opened once. A file opened for writing holds the
 // formatters' exclusive lock until the object goes, so that its size and
 // contents are read and changed by one formatter at a time. Every failure
-// throws ImageFileError.
-class ImageFile {
+// throws MediumError.
+class ImageFile : public CardMedium {
 public:
     // Refuses anything but a regular file, a file another formatter has
     // locked, and a path that no longer names the file once it is locked.
@@ -28,14 +29,15 @@ public:
     const std::string& Path() const { return m_path; }
     // True when this object made the file.
     bool Created() const { return m_created; }
-    bool IsLocked() const { return m_locked; }
+    // Held once locked; a file opened only to look at is not.
+    bool IsHeld() const override { return m_locked; }
 
     std::uint64_t Size() const;
     void Resize(std::uint64_t bytes);
     // Moves every byte asked for or throws, naming the sector the transfer
     // stopped in; reading past the end of the file is a failure.
-    void Read(std::uint64_t offset, void* buffer, std::size_t bytes) const;
-    void Write(std::uint64_t offset, const void* buffer, std::size_t bytes);
+    void Read(std::uint64_t offset, void* buffer, std::size_t bytes) const override;
+    void Write(std::uint64_t offset, const void* buffer, std::size_t bytes) override;
     // Makes what was written durable.
     void Flush();
     // Unlinks the path if it still names this file: undoes the creation of a

@@ -117,32 +117,42 @@ FormatOptions ParseCommandLine(const std::vector<std::string>& args) {
     if (options.help)
         return options;
     if (images.size() != 1)
-        throw UsageError(images.empty() ? "no image file given (see --help)"
-                                        : "more than one image file given");
+        throw UsageError(images.empty() ? "no image file or device given (see --help)"
+                                        : "more than one image file or device given");
     options.imagePath = images.front();
     return options;
 }
 
 const char* UsageText() {
     return "Usage: sdformat [options] IMAGE\n"
+           "       sdformat [options] DEVICE\n"
            "Formats the SD card image file IMAGE; its size divided by 512 is the card's\n"
-           "number of sectors.\n"
+           "number of sectors. Or formats the card in DEVICE, a whole block device such\n"
+           "as /dev/mmcblk0 or /dev/sdb (never a partition), with the size and registers\n"
+           "the kernel reports for it; this needs write access to the device (root).\n"
            "\n"
            "  --sectors N     first create (sparse) or resize IMAGE to N sectors\n"
            "  --full          also fill everything after the system area with 0xFF\n"
            "                  (default: quick format, the system area only)\n"
-           "  --protected N   sectors in the card's protected area (default 0)\n"
+           "  --protected N   sectors in the card's protected area (default: 0 for an\n"
+           "                  image, what an SD card on an SD host reports)\n"
            "  --heads H       heads, 1 to 255\n"
            "  --spt S         sectors per track, 1 to 63\n"
            "                  (default geometry: what a card of that size reports)\n"
            "  --serial 0xXXXXXXXX  fixed volume serial (default: drawn from the time)\n"
            "  --force         format IMAGE even if it holds neither zeros, a partition\n"
-           "                  table nor a FAT boot sector in its first sector\n"
-           "  --dry-run       compute and print the layout, write nothing\n"
+           "                  table nor a FAT boot sector in its first sector; format\n"
+           "                  DEVICE even if it is neither an SD card on an SD host nor\n"
+           "                  a removable disk. Never formatted, even so: a partition,\n"
+           "                  a read-only device, the disk of / or /boot, a disk that\n"
+           "                  is mounted, used as swap, stacked on or in use elsewhere\n"
+           "  --dry-run       compute and print the layout, write nothing (on DEVICE:\n"
+           "                  read nothing but its sizes)\n"
            "  --json          print the layout as one JSON object\n"
            "  --help          print this text\n"
            "\n"
-           "Exit status: 0 on success, 2 for bad options, 1 for any other failure. A run\n"
-           "refused for bad input leaves IMAGE as it was; an IMAGE the run created is\n"
-           "removed again when the run fails.\n";
+           "Exit status: 0 on success, 2 for bad options, 128 plus the signal's number\n"
+           "when SIGINT or SIGTERM stopped the run (between two writes), 1 for any other\n"
+           "failure. A run refused for bad input leaves IMAGE or DEVICE as it was; an\n"
+           "IMAGE the run created is removed again when the run fails or is stopped.\n";
 }

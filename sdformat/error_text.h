@@ -4,5 +4,5 @@
 
 #include "error_object.h"
 
-// One line telling what went wrong, for an error the core or an image file threw.
+// One line telling what went wrong, for an error the core, an image file or a device threw.
 std::string DescribeError(const ErrorObject& error);

@@ -6,14 +6,14 @@
 
 // What the command line asks for; geometry and size left unset take their defaults.
 struct FormatOptions {
-    std::string imagePath;
+    std::string imagePath; // the image file, or the block device
     std::optional<std::uint32_t> sectors;
     bool full = false;
-    std::uint32_t protectedSectors = 0;
+    std::optional<std::uint32_t> protectedSectors; // unset: 0, or what the card reports
     std::optional<std::uint16_t> heads;
     std::optional<std::uint16_t> sectorsPerTrack;
     std::optional<std::uint32_t> serial;
-    bool force = false; // format a file that holds something other than a card image
+    bool force = false; // format a file that holds no card image, or a disk that is no card
     bool dryRun = false;
     bool json = false;
     bool help = false;

@@ -11,7 +11,7 @@
 
 namespace {
 
-// The sectors --sectors asks for, or those of the image as it is.
+// The sectors --sectors asks for, or those of the medium as it is.
 std::uint32_t CardSectors(const FormatOptions& options, std::uint64_t bytes) {
     if (options.sectors)
         return *options.sectors;
@@ -26,30 +26,34 @@ std::uint32_t CardSectors(const FormatOptions& options, std::uint64_t bytes) {
 }
 
 // A card counts its user and protected sectors in 32 bits.
-void RequireCapacityInRange(const FormatOptions& options, std::uint32_t userSectors) {
-    if (std::uint64_t(userSectors) + options.protectedSectors > UINT32_MAX)
-        throw Failure(options.imagePath + ": --protected " + std::to_string(options.protectedSectors) +
-                      " with " + std::to_string(userSectors) +
-                      " user sectors makes a card of more than 4294967295 sectors");
+void RequireCapacityInRange(const FormatOptions& options, const SDCardInfo& card) {
+    if (std::uint64_t(card.totalSectors) + card.protectedSectors <= UINT32_MAX)
+        return;
+    const std::string area = std::to_string(card.protectedSectors);
+    throw Failure(options.imagePath + ": " +
+                  (options.protectedSectors ? "--protected " + area : "a protected area of " + area + " sectors") +
+                  " with " + std::to_string(card.totalSectors) +
+                  " user sectors makes a card of more than 4294967295 sectors");
 }
 
-CardGeometry DefaultGeometry(std::uint32_t totalSectors, std::uint32_t protectedSectors) {
-    if (totalSectors <= kMaxFat16CardSectors)
-        return GeometryForCapacity(totalSectors, protectedSectors);
-    return Fat32Geometry(totalSectors);
+// The geometry a card reports where it reports one (cardGeometry), else that
+// of its capacity class; FAT32 layouts have a geometry of their own.
+CardGeometry DefaultGeometry(const SDCardInfo& card, const std::optional<CardGeometry>& cardGeometry) {
+    if (card.totalSectors > kMaxFat16CardSectors)
+        return Fat32Geometry(card.totalSectors);
+    return cardGeometry.value_or(GeometryForCapacity(card.totalSectors, card.protectedSectors));
 }
 
-} // namespace
-
-FormatPlan PlanFormat(const FormatOptions& options, const ImageState& image) {
-    RequireCardImage(options.imagePath, image.firstSector.data(), options.force);
+// What the medium tells of the card: its size and what the card reports of itself.
+FormatPlan PlanCard(const FormatOptions& options, std::uint64_t bytes, std::uint32_t reportedProtected,
+                    const std::optional<CardGeometry>& reportedGeometry) {
     FormatPlan plan;
     SDCardInfo& card = plan.card;
-    card.totalSectors = CardSectors(options, image.bytes);
-    RequireCapacityInRange(options, card.totalSectors);
-    card.protectedSectors = options.protectedSectors;
+    card.totalSectors = CardSectors(options, bytes);
+    card.protectedSectors = options.protectedSectors.value_or(reportedProtected);
+    RequireCapacityInRange(options, card);
     card.bytesPerSector = kSectorBytes;
-    const CardGeometry geometry = DefaultGeometry(card.totalSectors, card.protectedSectors);
+    const CardGeometry geometry = DefaultGeometry(card, reportedGeometry);
     card.heads = options.heads.value_or(geometry.heads);
     card.sectorsPerTrack = options.sectorsPerTrack.value_or(geometry.sectorsPerTrack);
 
@@ -60,4 +64,15 @@ FormatPlan PlanFormat(const FormatOptions& options, const ImageState& image) {
                       " sectors is too small for a file system");
     plan.layout = builder->GetLayout();
     return plan;
+}
+
+} // namespace
+
+FormatPlan PlanFormat(const FormatOptions& options, const ImageState& image) {
+    RequireCardImage(options.imagePath, image.firstSector.data(), options.force);
+    return PlanCard(options, image.bytes, 0, std::nullopt);
+}
+
+FormatPlan PlanFormat(const FormatOptions& options, const DeviceCard& device) {
+    return PlanCard(options, device.bytes, device.protectedSectors, device.geometry);
 }

@@ -1,26 +1,18 @@
 #include "format_run.h"
 
-#include <sstream>
+#include <sys/stat.h>
 
+#include "device_run.h"
 #include "format_plan.h"
 #include "image_file.h"
 #include "image_state.h"
+#include "interruption.h"
 #include "layout_report.h"
 #include "sector.h"
-#include "standard_output.h"
 #include "terminal_progress.h"
 #include "write_image.h"
 
 namespace {
-
-void PrintReport(const FormatOptions& options, const RunReport& report) {
-    std::ostringstream text;
-    if (options.json)
-        PrintJson(text, report);
-    else
-        PrintSummary(text, report);
-    WriteStandardOutput(text.str());
-}
 
 void FormatLockedImage(const FormatOptions& options, ImageFile& file) {
     const FormatPlan plan = PlanFormat(options, ReadImageState(file));
@@ -31,15 +23,13 @@ void FormatLockedImage(const FormatOptions& options, ImageFile& file) {
         TerminalProgress progress;
         report.serial = WriteImage(file, options, plan, &progress);
     }
-    PrintReport(options, report);
+    WriteReport(report, options.json);
 }
 
-} // namespace
-
-void RunFormat(const FormatOptions& options) {
+void RunImageFormat(const FormatOptions& options) {
     if (options.dryRun) {
         const FormatPlan plan = PlanFormat(options, LookAtImage(options));
-        PrintReport(options, RunReport{plan, options.full, {}});
+        WriteReport(RunReport{plan, options.full, {}}, options.json);
         return;
     }
     ImageFile file(options.imagePath,
@@ -49,6 +39,16 @@ void RunFormat(const FormatOptions& options) {
     } catch (...) {
         if (file.Created())
             file.Remove();
-        throw;
+        RethrowDescribingInterruption(options.imagePath, file.Created());
     }
+}
+
+} // namespace
+
+void RunFormat(const FormatOptions& options) {
+    struct stat st;
+    if (::stat(options.imagePath.c_str(), &st) == 0 && S_ISBLK(st.st_mode))
+        RunDeviceFormat(options, st.st_rdev);
+    else
+        RunImageFormat(options);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "image_file_error.h"
+#include "medium_error.h"
 
 ImageState ReadImageState(const ImageFile& file) {
     ImageState state;
@@ -17,7 +17,7 @@ ImageState ReadImageState(const ImageFile& file) {
 ImageState LookAtImage(const FormatOptions& options) {
     try {
         return ReadImageState(ImageFile(options.imagePath, ImageAccess::kLook));
-    } catch (const ImageFileError& error) {
+    } catch (const MediumError& error) {
         if (options.sectors && error.Location() == kLocImageOpen && error.SystemError() == ENOENT)
             return ImageState{};
         throw;

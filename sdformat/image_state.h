@@ -14,10 +14,10 @@ struct ImageState {
     std::array<std::uint8_t, kSectorBytes> firstSector{};
 };
 
-// Reads the state of an open image. Throws ImageFileError.
+// Reads the state of an open image. Throws MediumError.
 ImageState ReadImageState(const ImageFile& file);
 
 // The state of the image a dry run would format, read without writing or
 // locking it; a missing image that --sectors would create counts as new and
-// empty. Throws ImageFileError.
+// empty. Throws MediumError.
 ImageState LookAtImage(const FormatOptions& options);

@@ -1,10 +1,13 @@
 #include "layout_report.h"
 
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "sector.h"
+#include "standard_output.h"
 
 namespace {
 
@@ -49,6 +52,18 @@ private:
     bool m_bFirst = true;
 };
 
+void PrintDevice(std::ostream& out, const DeviceReport& device) {
+    out << "device:    " << device.kind;
+    if (const std::optional<int> error = device.rereadError) {
+        if (*error == 0)
+            out << "; the kernel has read the new partition table";
+        else
+            out << "; the kernel did not read the new partition table (" << std::strerror(*error)
+                << "): it shows once the card is put in again";
+    }
+    out << '\n';
+}
+
 } // namespace
 
 void PrintJson(std::ostream& out, const RunReport& report) {
@@ -85,6 +100,14 @@ void PrintJson(std::ostream& out, const RunReport& report) {
     json.Text("mode", Mode(report.full)).Bool("written", report.serial.has_value());
     if (report.serial)
         json.Text("serial", Hex(*report.serial, 8));
+    if (!report.device)
+        return;
+    json.Text("device", report.device->kind);
+    if (const std::optional<int> error = report.device->rereadError) {
+        json.Bool("partitions_reread", *error == 0);
+        if (*error != 0)
+            json.Text("reread_error", std::strerror(*error));
+    }
 }
 
 void PrintSummary(std::ostream& out, const RunReport& report) {
@@ -100,6 +123,8 @@ void PrintSummary(std::ostream& out, const RunReport& report) {
         << Size(l.sectorsPerCluster) << " (" << l.sectorsPerCluster << " sectors)\n";
     out << "partition: sectors " << l.partitionStart << " to " << partitionEnd << " (" << l.partitionSize
         << " sectors), type " << Hex(l.partitionType, 2) << '\n';
+    if (report.device)
+        PrintDevice(out, *report.device);
     if (!report.serial) {
         out << "dry run:   nothing written; the system area is sectors 0 to " << imageEnd << '\n';
         return;
@@ -108,4 +133,13 @@ void PrintSummary(std::ostream& out, const RunReport& report) {
     if (report.full && imageEnd + 1 < card.totalSectors)
         out << ", 0xFF in sectors " << imageEnd + 1 << " to " << card.totalSectors - 1;
     out << "; volume serial " << Hex(*report.serial, 8) << '\n';
+}
+
+void WriteReport(const RunReport& report, bool json) {
+    std::ostringstream text;
+    if (json)
+        PrintJson(text, report);
+    else
+        PrintSummary(text, report);
+    WriteStandardOutput(text.str());
 }

@@ -1,4 +1,4 @@
-// sdformat: formats an SD card image file with the format core.
+// sdformat: formats an SD card image file or a card in a reader with the format core.
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -10,6 +10,7 @@
 #include "error_text.h"
 #include "format_run.h"
 #include "standard_output.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     // a reason that is reported, instead of ending the process unannounced.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    CatchStopSignals();
     std::string image;
     try {
         const FormatOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,22 +1,18 @@
 #include "write_image.h"
 
 #include "cli_error.h"
-#include "format_drive.h"
-#include "image_file_drive.h"
-#include "recording_serial.h"
+#include "format_card.h"
+#include "medium_drive.h"
 #include "sector.h"
 #include "system_area_check.h"
 
 std::uint32_t WriteImage(ImageFile& file, const FormatOptions& options, const FormatPlan& plan,
                          FormatProgress* progress) {
-    ImageFileDrive drive(file, plan.card);
+    MediumDrive drive(file, plan.card);
     if (drive.Lock() != 0)
         throw Failure(options.imagePath + ": image is not open for writing");
 
-    FixedSerial fixed(options.serial.value_or(0));
-    TimeSeededSerial timed;
-    RecordingSerial serial(options.serial ? static_cast<VolumeSerialSource&>(fixed) : timed);
-    FormatDrive(drive, options.full, progress, &serial);
+    const std::uint32_t written = FormatCard(drive, options, progress);
     file.Flush();
     // Another program that ignores the lock may have truncated or grown the file.
     const std::uint64_t cardBytes = std::uint64_t(plan.card.totalSectors) * kSectorBytes;
@@ -24,7 +20,6 @@ std::uint32_t WriteImage(ImageFile& file, const FormatOptions& options, const Fo
     if (bytes != cardBytes)
         throw Failure(options.imagePath + ": image changed size during the format, from " +
                       std::to_string(cardBytes) + " to " + std::to_string(bytes) + " bytes");
-    const std::uint32_t written = serial.Last().value();
     VerifySystemArea(drive, plan.card, written, options.imagePath);
     return written;
 }

@@ -10,6 +10,6 @@
 // Formats a locked image, already sized to the planned card, through an
 // image drive; then flushes it, checks that its size stayed the card's and
 // reads the system area back. Returns the volume serial written. Throws
-// CliError, and ErrorObject for what the drive or the core refuse.
+// CliError, Interrupted, and ErrorObject for what the drive or the core refuse.
 std::uint32_t WriteImage(ImageFile& file, const FormatOptions& options, const FormatPlan& plan,
                          FormatProgress* progress);

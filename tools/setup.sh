@@ -4,10 +4,12 @@
 set -euo pipefail
 
 packages=(
-    # native build, its tests and benchmarks
-    cmake make gcc g++ googletest libgtest-dev libbenchmark-dev
+    # native build and its tests; GNU time reads the benchmark's peak memory
+    cmake make gcc g++ googletest libgtest-dev time
     # checking formatted images
     dosfstools mtools
+    # sdformat's block-device tests: loop devices, and a file system and a swap on them
+    mount util-linux e2fsprogs
     # the help file: chmcmd compiles it, CHMLIB reads it back in its test
     fp-utils libchm-dev
     # drawing the formatter's pictures at build time

@@ -127,8 +127,15 @@ UINT WINAPI SimGetDriveTypeW(LPCWSTR root) {
     });
 }
 
+// A terminal server answers a program not marked as aware of it the user's own
+// Windows folder; a scenario without one answers the system's.
 UINT WINAPI SimGetWindowsDirectoryW(LPWSTR buffer, UINT size) {
-    return CopyFolder(WindowsFolder(), buffer, size);
+    const std::wstring folder =
+        WithMachine(std::wstring(), [](Machine& machine) { return machine.Script().userWindowsFolder; });
+    if (folder.empty())
+        return CopyFolder(WindowsFolder(), buffer, size);
+    Record("GetWindowsDirectoryW " + Narrow(folder.c_str()));
+    return CopyFolder(folder, buffer, size);
 }
 
 UINT WINAPI SimGetSystemWindowsDirectoryW(LPWSTR buffer, UINT size) {

@@ -84,6 +84,8 @@
 //       (the SD commands, or only those with index I, fail with ERROR_IO_DEVICE)
 //   log PATH
 //   user admin|standard   (whether the token's groups hold Administrators; admin unless given)
+//   user windows-folder PATH   (the user's own Windows folder, which GetWindowsDirectoryW answers, as a terminal
+//       server does for a program not marked as aware of it; the system's Windows folder stays that of windows-on)
 //   token length-query-succeeds   (GetTokenInformation without a buffer answers TRUE)
 //   windows-on L   (the Windows folder is L:\WINDOWS, the system folder L:\WINDOWS\system32; C unless given)
 // A disk or drive is defined before the lines that refer to it.

@@ -1,25 +1,19 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
 
 extern char** environ;
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File CaptureFile() {
-    File file(std::tmpfile());
+std::FILE* CaptureFile() {
+    std::FILE* file = std::tmpfile();
     if (!file)
         throw std::runtime_error("tmpfile failed");
     return file;
@@ -58,29 +52,46 @@ private:
 
 } // namespace
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, int errFd, int outFd) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, int errFd, int outFd)
+    : m_program(argv.at(0)), m_out(CaptureFile()), m_err(CaptureFile()) {
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
 
-    const File out = CaptureFile();
-    const File err = CaptureFile();
     SpawnActions actions;
     actions.Open(STDIN_FILENO, "/dev/null", O_RDONLY);
-    actions.Redirect(outFd >= 0 ? outFd : fileno(out.get()), STDOUT_FILENO);
-    actions.Redirect(errFd >= 0 ? errFd : fileno(err.get()), STDERR_FILENO);
+    actions.Redirect(outFd >= 0 ? outFd : fileno(m_out.get()), STDOUT_FILENO);
+    actions.Redirect(errFd >= 0 ? errFd : fileno(m_err.get()), STDERR_FILENO);
+    if (::posix_spawnp(&m_pid, args[0], actions.Get(), nullptr, args.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + m_program);
+}
 
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, args[0], actions.Get(), nullptr, args.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + argv[0]);
+ChildProcess::~ChildProcess() {
+    if (m_pid == 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+}
+
+void ChildProcess::Signal(int signal) const {
+    if (m_pid == 0 || ::kill(m_pid, signal) != 0)
+        throw std::runtime_error("cannot signal " + m_program);
+}
+
+ProcessResult ChildProcess::Wait() {
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid)
-        throw std::runtime_error("waitpid failed for " + argv[0]);
+    if (m_pid == 0 || ::waitpid(m_pid, &status, 0) != m_pid)
+        throw std::runtime_error("waitpid failed for " + m_program);
+    m_pid = 0;
 
     ProcessResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadAll(out.get());
-    result.err = ReadAll(err.get());
+    result.out = ReadAll(m_out.get());
+    result.err = ReadAll(m_err.get());
     return result;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, int errFd, int outFd) {
+    return ChildProcess(argv, errFd, outFd).Wait();
 }

@@ -177,10 +177,7 @@ void Prepare(Setup setup, const std::string& path) {
 
 // The arguments with "IMAGE" standing for the image path.
 std::vector<std::string> WithImage(const std::vector<std::string>& args, const std::string& image) {
-    std::vector<std::string> out;
-    for (const std::string& arg : args)
-        out.push_back(arg == "IMAGE" ? image : arg);
-    return out;
+    return WithPath(args, "IMAGE", image);
 }
 
 // Holds the lock another formatter would hold on an image.
@@ -345,16 +342,6 @@ TEST_P(KnownLayoutTest, DryRunPrintsItAndCreatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdformat, KnownLayoutTest, ::testing::ValuesIn(kKnownLayouts), CaseName());
-
-FlatJson DryRunLayout(std::uint32_t sectors) {
-    const TempFolder dir;
-    const ProcessResult run =
-        RunSdformat({"--dry-run", "--json", "--sectors", std::to_string(sectors), dir.File("card.img")});
-    FlatJson json;
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(json.Parse(run.out)) << run.out;
-    return json;
-}
 
 // Where neither FAT type fits the whole card: the largest FAT12 volume, ending early.
 TEST(Sdformat, MendedFat12PartitionEndsAfterItsLastCluster) {

@@ -13,7 +13,7 @@
 #include "format_drive.h"
 #include "format_plan.h"
 #include "image_file.h"
-#include "image_file_drive.h"
+#include "medium_drive.h"
 #include "image_files.h"
 #include "image_state.h"
 #include "sector.h"
@@ -63,17 +63,17 @@ private:
 };
 
 // Stores one byte of one sector other than it was given, as a failing medium might.
-class AlteringDrive : public ImageFileDrive {
+class AlteringDrive : public MediumDrive {
 public:
     AlteringDrive(ImageFile& file, const SDCardInfo& card, std::optional<std::uint32_t> sector)
-        : ImageFileDrive(file, card), m_sector(sector) {}
+        : MediumDrive(file, card), m_sector(sector) {}
 
     void WriteSectors(const void* buffer, std::uint32_t firstSector, std::uint32_t count) override {
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);
         std::vector<std::uint8_t> data(bytes, bytes + std::size_t(count) * kSectorBytes);
         if (m_sector && *m_sector >= firstSector && *m_sector - firstSector < count)
             data[std::size_t(*m_sector - firstSector) * kSectorBytes + 17] ^= 0x01;
-        ImageFileDrive::WriteSectors(data.data(), firstSector, count);
+        MediumDrive::WriteSectors(data.data(), firstSector, count);
     }
 
 private:
