@@ -1,22 +1,8 @@
 // The library's frame: DDSysInit, DDSysFini, DDInit, DDFini.
 #include <memory>
-#include <type_traits>
 
-#include "cardhub_exports.h"
-#include "dd_functions.h"
+#include "dd_exports.h"
 #include "hub_state.h"
-
-static_assert(std::is_same_v<decltype(&DDSysInit), DDSysInitFn> && std::is_same_v<decltype(&DDSysFini), DDSysFiniFn> &&
-                  std::is_same_v<decltype(&DDInit), DDInitFn> && std::is_same_v<decltype(&DDFini), DDFiniFn> &&
-                  std::is_same_v<decltype(&DDIdentify), DDIdentifyFn> &&
-                  std::is_same_v<decltype(&DDReadPT), DDTransferFn> &&
-                  std::is_same_v<decltype(&DDWritePT), DDTransferFn> &&
-                  std::is_same_v<decltype(&DDChkSDCard), DDChkSDCardFn> &&
-                  std::is_same_v<decltype(&DDEnumSDDrive), DDEnumSDDriveFn> &&
-                  std::is_same_v<decltype(&DDLockDrive), DDHandleFn> &&
-                  std::is_same_v<decltype(&DDUnlockDrive), DDHandleFn> &&
-                  std::is_same_v<decltype(&DDSecureIdentify), DDSecureIdentifyFn>,
-              "the exports are what the formatter calls");
 
 namespace {
 
@@ -56,12 +42,10 @@ std::int32_t __cdecl DDSysFini() {
 
 std::int32_t __cdecl DDInit(std::uint32_t* handle, std::uint32_t driveArgument) {
     return HubCall([&](HubState& state) {
-        const std::int32_t checked = CheckCall(state, handle);
+        std::uint16_t drive = 0;
+        const std::int32_t checked = DriveFor(state, handle, driveArgument, drive);
         if (checked != DD_SUCCESS)
             return checked;
-        const std::uint16_t drive = static_cast<std::uint16_t>(driveArgument);
-        if (!IsDriveNumber(drive))
-            return DD_ERR_BAD_DRIVE;
         const std::optional<SdCardDrive> found = CheckSdCardDrive(drive, ExcludedDisks(HubModule()));
         if (!found)
             return DD_ERR_NOT_SD_DRIVE;

@@ -5,7 +5,7 @@
 
 #include "card_geometry_classes.h"
 #include "card_registers.h"
-#include "cardhub_exports.h"
+#include "dd_exports.h"
 #include "device_queries.h"
 #include "drv_check_dev_io_ctrl.h"
 #include "hub_state.h"
@@ -77,12 +77,10 @@ std::int32_t __cdecl DDEnumSDDrive(std::uint32_t* mask, std::uint32_t) {
 
 std::int32_t __cdecl DDChkSDCard(std::uint32_t driveArgument, std::uint16_t* status) {
     return HubCall([&](HubState& state) {
-        const std::int32_t checked = CheckCall(state, status);
+        std::uint16_t drive = 0;
+        const std::int32_t checked = DriveFor(state, status, driveArgument, drive);
         if (checked != DD_SUCCESS)
             return checked;
-        const std::uint16_t drive = static_cast<std::uint16_t>(driveArgument);
-        if (!IsDriveNumber(drive))
-            return DD_ERR_BAD_DRIVE;
         // Every answer from here on carries a status, 0 unless a card is found.
         *status = 0;
         const std::optional<SdCardDrive> found = CheckSdCardDrive(drive, ExcludedDisks(HubModule()));

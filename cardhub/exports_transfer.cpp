@@ -1,5 +1,5 @@
 // Sector transfers of the whole physical drive: DDReadPT and DDWritePT.
-#include "cardhub_exports.h"
+#include "dd_exports.h"
 #include "hub_state.h"
 #include "sector_transfer.h"
 

@@ -46,6 +46,16 @@ inline std::int32_t CheckCall(const HubState& state, const void* required) {
     return required ? DD_SUCCESS : DD_ERR_PARAM;
 }
 
+// The drive number of a call (the argument's low 16 bits), after the pointer check.
+inline std::int32_t DriveFor(const HubState& state, const void* required, std::uint32_t argument,
+                             std::uint16_t& drive) {
+    const std::int32_t result = CheckCall(state, required);
+    if (result != DD_SUCCESS)
+        return result;
+    drive = static_cast<std::uint16_t>(argument);
+    return IsDriveNumber(drive) ? DD_SUCCESS : DD_ERR_BAD_DRIVE;
+}
+
 // The card of an open handle of the initialised library.
 inline std::int32_t CardOf(const HubState& state, std::uint32_t handle, OpenCard*& card) {
     if (!state.initialised)

@@ -3,14 +3,5 @@
 #include "process_mode.h"
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    switch (reason) {
-    case DLL_PROCESS_ATTACH:
-        return AttachMachine(instance, true) ? TRUE : FALSE;
-    case DLL_PROCESS_DETACH:
-        DetachMachine();
-        break;
-    default:
-        break;
-    }
-    return TRUE;
+    return MachineLibraryMain(instance, reason, true);
 }

@@ -5,14 +5,5 @@
 // SIMMACHINE.DLL holds the machine and no device manager functions: the
 // program under test brings its own device manager library.
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-    switch (reason) {
-    case DLL_PROCESS_ATTACH:
-        return AttachMachine(instance, false) ? TRUE : FALSE;
-    case DLL_PROCESS_DETACH:
-        DetachMachine();
-        break;
-    default:
-        break;
-    }
-    return TRUE;
+    return MachineLibraryMain(instance, reason, false);
 }

@@ -87,21 +87,26 @@ void FinishProcessMode() {
 
 } // namespace
 
-bool AttachMachine(HMODULE library, bool isHub) {
-    WithMachine(false, [&](Machine& machine) {
-        machine.SetOwnModule(library);
-        if (isHub)
-            machine.SetHubModule(library);
-        return true;
-    });
-    return StartProcessMode(library);
-}
-
-void DetachMachine() {
-    FinishProcessMode();
-    // No import may lead into a library that is going away.
-    WithMachine(false, [](Machine& machine) {
-        machine.Uninstall();
-        return true;
-    });
+BOOL MachineLibraryMain(HMODULE library, DWORD reason, bool isHub) {
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        WithMachine(false, [&](Machine& machine) {
+            machine.SetOwnModule(library);
+            if (isHub)
+                machine.SetHubModule(library);
+            return true;
+        });
+        return StartProcessMode(library) ? TRUE : FALSE;
+    case DLL_PROCESS_DETACH:
+        FinishProcessMode();
+        // No import may lead into a library that is going away.
+        WithMachine(false, [](Machine& machine) {
+            machine.Uninstall();
+            return true;
+        });
+        break;
+    default:
+        break;
+    }
+    return TRUE;
 }

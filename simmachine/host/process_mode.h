@@ -8,11 +8,9 @@
 // the machine into the program (and into the device manager library the
 // program loads later) as it is loaded, and leaves the log behind at exit.
 
-// At DLL_PROCESS_ATTACH of the machine's library; `isHub`: the library is
-// the test stand-in CARDHUB.DLL itself. False when the scenario cannot be
-// used: the library then refuses to load, and says why on stderr.
-bool AttachMachine(HMODULE library, bool isHub);
-
-// At DLL_PROCESS_DETACH: writes the log where the scenario asks, flushes
-// image files and takes every patch back.
-void DetachMachine();
+// The DllMain of a library that holds the machine; `isHub`: the library is
+// the test stand-in CARDHUB.DLL itself. At the process's attach it returns
+// FALSE when the scenario cannot be used: the library then refuses to load,
+// and says why on stderr. At detach it writes the log where the scenario
+// asks, flushes image files and takes every patch back.
+BOOL MachineLibraryMain(HMODULE library, DWORD reason, bool isHub);

@@ -46,7 +46,8 @@ TEST_F(HubDialogTest, ListsTheSdCardDrivesAndFormatsTheirCards) {
     const std::string lines = kSystemDisk + CardIn('E', 1, slot) + "drive E attach sd-slot\n" +
                               CardIn('F', 2, reader) + "drive F attach card-reader\n" +
                               // The reader's empty slot, a USB stick and a USB hard disk are no SD card drives.
-                              "disk 3 sectors 1\ndisk 3 media absent\ndrive G disk 3\ndrive G attach card-reader lun 1\n"
+                              "disk 3 sectors 1\ndisk 3 media absent\n"
+                              "drive G disk 3\ndrive G attach card-reader lun 1\n"
                               "disk 4 sectors 65536\ndrive H disk 4\ndrive H attach usb-stick\n"
                               "disk 5 sectors 65536\ndrive I disk 5\ndrive I attach usb-disk\n";
     const HWND dialog = OpenDialog(lines);

@@ -87,8 +87,8 @@ const GuardCase kGuardCases[] = {
     {"UsbHardDisk", "drive E attach usb-disk\n", false, 128},
     {"VolumeOnTwoDisks", "drive E attach card-reader\ndisk 2 sectors 65536\ndrive E spans 2\n", false, 128},
     {"Floppy", "drive E attach card-reader\ndisk 1 floppy\n", false, 128},
-    {"DiskWithAFixedVolume", "drive E attach sd-slot\ndisk 1 bus sd\ndrive D disk 1\ndrive D attach fixed-disk\n", false,
-     128},
+    {"DiskWithAFixedVolume", "drive E attach sd-slot\ndisk 1 bus sd\ndrive D disk 1\ndrive D attach fixed-disk\n",
+     false, 128},
     {"ReaderOnAnotherBus", "drive E attach card-reader\ndisk 1 bus sata\n", false, 128},
     {"WindowsOnTheCard", "drive E attach sd-slot\nwindows-on E\n", false, 128},
 };

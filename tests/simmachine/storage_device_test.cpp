@@ -110,8 +110,8 @@ TEST_F(StorageDeviceTest, AnEmptySlotAnswersNotReadyUntilACardArrives) {
     std::vector<std::uint8_t> types(sizeof(GET_MEDIA_TYPES));
     DWORD returned = 0;
     ASSERT_EQ(Request(disk.Get(), IOCTL_STORAGE_GET_MEDIA_TYPES_EX, types, returned), DWORD(NO_ERROR));
-    const std::size_t characteristics =
-        offsetof(GET_MEDIA_TYPES, MediaInfo) + offsetof(DEVICE_MEDIA_INFO, DeviceSpecific.RemovableDiskInfo.MediaCharacteristics);
+    const std::size_t characteristics = offsetof(GET_MEDIA_TYPES, MediaInfo) +
+                                        offsetof(DEVICE_MEDIA_INFO, DeviceSpecific.RemovableDiskInfo.MediaCharacteristics);
     EXPECT_EQ(GetLE32(&types[characteristics]), DWORD(MEDIA_READ_WRITE));
 
     m_sim.Control("disk 1 media present");

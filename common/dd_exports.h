@@ -1,10 +1,15 @@
 #pragma once
 
-// The device manager's DD functions, exactly those the formatter calls:
-// plain C functions exported by name, 32-bit arguments (of narrower ones only
-// the low bits are read), a result code of dd_results.h.
+// The twelve DD functions a device manager library exports, as the formatter
+// resolves them by name (dd_functions.h has their types): plain C, cdecl,
+// 32-bit arguments (of narrower ones only the low bits are read), a result
+// code of dd_results.h. Included by each library that exports them, which the
+// compiler then holds to these types.
 
 #include <cstdint>
+#include <type_traits>
+
+#include "dd_functions.h"
 
 extern "C" {
 
@@ -30,3 +35,15 @@ std::int32_t __cdecl DDUnlockDrive(std::uint32_t handle);
 std::int32_t __cdecl DDReadPT(void* buffer, std::uint32_t count, std::uint32_t firstSector, std::uint32_t handle);
 std::int32_t __cdecl DDWritePT(void* buffer, std::uint32_t count, std::uint32_t firstSector, std::uint32_t handle);
 }
+
+static_assert(std::is_same_v<decltype(&DDSysInit), DDSysInitFn> && std::is_same_v<decltype(&DDSysFini), DDSysFiniFn> &&
+                  std::is_same_v<decltype(&DDInit), DDInitFn> && std::is_same_v<decltype(&DDFini), DDFiniFn> &&
+                  std::is_same_v<decltype(&DDIdentify), DDIdentifyFn> &&
+                  std::is_same_v<decltype(&DDReadPT), DDTransferFn> &&
+                  std::is_same_v<decltype(&DDWritePT), DDTransferFn> &&
+                  std::is_same_v<decltype(&DDChkSDCard), DDChkSDCardFn> &&
+                  std::is_same_v<decltype(&DDEnumSDDrive), DDEnumSDDriveFn> &&
+                  std::is_same_v<decltype(&DDLockDrive), DDHandleFn> &&
+                  std::is_same_v<decltype(&DDUnlockDrive), DDHandleFn> &&
+                  std::is_same_v<decltype(&DDSecureIdentify), DDSecureIdentifyFn>,
+              "the exports are what the formatter resolves");
