@@ -1,16 +1,17 @@
 # The distribution folder, build/<preset>/dist: the files a user installs,
-# gathered by the Windows test build after its shipped sub-build. bin/ keeps
+# gathered by the Windows test build after its shipped sub-builds. bin/ keeps
 # the test programs, the shipped binaries they test and the test stand-in
 # CARDHUB.DLL; dist/ holds the formatter, its help, our CARDHUB.DLL,
-# CARDSHEL.dll and CARDLINK.dll, and nothing else.
+# CARDSHEL.dll, CARDSHEL64.dll and CARDLINK.dll, and nothing else.
 set(CARDWELL_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 add_custom_target(distribution ALL
     COMMAND ${CMAKE_COMMAND}
             -DLIST=${CMAKE_BINARY_DIR}/shipped/shipped_files.txt
+            -DLIST64=${CMAKE_BINARY_DIR}/shipped64/shipped_files.txt
             -DHELP=${CARDWELL_BIN_DIR}/Cardwell.chm
             -DDEST=${CARDWELL_DIST_DIR}
             -P ${CMAKE_CURRENT_LIST_DIR}/fill_distribution.cmake
     COMMENT "Filling the distribution folder"
     VERBATIM
 )
-add_dependencies(distribution shipped_build help_en-US)
+add_dependencies(distribution shipped_build shipped64_build help_en-US)

@@ -1,7 +1,7 @@
-# The shipped build marks its binaries with cardwell_ship() and lists their
-# file names in bin/shipped.txt, which the import check reads, and their paths
-# in shipped_files.txt of its own folder, from which the Windows test build
-# fills the distribution folder.
+# A shipped build marks its binaries with cardwell_ship() and lists their
+# file names in bin/shipped.txt (the 64-bit one in bin/shipped64.txt), which
+# the import check reads, and their paths in shipped_files.txt of its own
+# folder, from which the Windows test build fills the distribution folder.
 function(cardwell_ship target)
     set_property(GLOBAL APPEND PROPERTY CARDWELL_SHIPPED_TARGETS ${target})
 endfunction()
@@ -15,7 +15,11 @@ function(cardwell_write_shipped_list)
         list(APPEND paths "$<TARGET_FILE:${target}>")
     endforeach()
     list(JOIN names "\n" content)
-    file(GENERATE OUTPUT ${CARDWELL_BIN_DIR}/shipped.txt CONTENT "${content}\n")
+    set(list_name shipped.txt)
+    if(CARDWELL_BUILD STREQUAL "shipped64")
+        set(list_name shipped64.txt)
+    endif()
+    file(GENERATE OUTPUT ${CARDWELL_BIN_DIR}/${list_name} CONTENT "${content}\n")
     list(JOIN paths "\n" content)
     file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/shipped_files.txt CONTENT "${content}\n")
 endfunction()

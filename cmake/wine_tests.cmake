@@ -1,5 +1,6 @@
 # Windows test programs run under Wine, through tools/wine/run (the emulator
-# that cmake/mingw-i686.cmake sets): the prefix, the server and the exit guard.
+# that cmake/wine_emulator.cmake sets for the test builds' toolchains): the
+# prefix, the server and the exit guard.
 
 # Any Windows program run through the runner makes the prefix if it is missing
 # and starts the wineserver if it is not running: Wine's own cmd will do.
@@ -28,7 +29,7 @@ target_link_libraries(gtest INTERFACE win32)
 # its own, made on first use and thrown away with the build tree.
 function(cardwell_own_wine_prefix target name)
     set_property(TARGET ${target}
-        PROPERTY CROSSCOMPILING_EMULATOR ${WINE_RUN} --prefix ${CMAKE_BINARY_DIR}/wine/${name})
+        PROPERTY CROSSCOMPILING_EMULATOR ${WINE_RUN} ${WINE_RUN_OPTIONS} --prefix ${CMAKE_BINARY_DIR}/wine/${name})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/ui_locales.cmake)

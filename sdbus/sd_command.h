@@ -26,6 +26,9 @@ struct SDDataTransfer {
     std::uint32_t DeviceBytes() const { return sizeof(SDDeviceCommand) + dataBytes; }
 };
 
+// The data follows the device command directly, also in a 64-bit process, where
+// the record would otherwise end in padding to the pointer's alignment.
+#pragma pack(push, 4)
 struct SDCommand {
     void* callerData; // may be null: a read is then dropped, a write sends zeros
     SDDeviceCommand device;
@@ -51,12 +54,13 @@ struct SDCommand {
             std::memcpy(callerData, Data(), transfer.dataBytes);
     }
 };
+#pragma pack(pop)
 
 static_assert(offsetof(SDCommand, callerData) == 0, "caller's data pointer first");
 static_assert(offsetof(SDCommand, device) == sizeof(void*), "device command behind the pointer");
 static_assert(sizeof(SDCommand) == sizeof(void*) + sizeof(SDDeviceCommand), "data behind the device command");
-// In a 32-bit process the record is 44 + n bytes, its data at offset 44.
-static_assert(sizeof(void*) != 4 || sizeof(SDCommand) == 44, "32-bit record");
+// The record is 44 + n bytes in a 32-bit process, 52 + n in a 64-bit one.
+static_assert(sizeof(SDCommand) == (sizeof(void*) == 8 ? 52 : 44), "record of this process");
 
 // Releases a record; false when there is none.
 inline bool FreeCommand(SDCommand* command) {

@@ -1,12 +1,15 @@
 #pragma once
 
-// The device command of the Windows SD bus interface as the driver of a 32-bit
-// process reads it: a header, the descriptor of one SD command, then the data.
+// The device command of the Windows SD bus interface as the driver reads it: a
+// header, the descriptor of one SD command, then the data. The header's last
+// field is pointer-sized, so a 32-bit and a 64-bit process lay the header out
+// differently; both layouts are declared here and each process sends its own.
 // The toolchain's system headers lack these structures, so they are laid out
-// here from their bytes; every field is little-endian.
+// from their bytes; every field is little-endian.
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // The DeviceIoControl code that carries one device command to the card.
 constexpr std::uint32_t kIoctlSffdiskDeviceCommand = 0x79E84;
@@ -14,15 +17,20 @@ constexpr std::uint32_t kIoctlSffdiskDeviceCommand = 0x79E84;
 // The header's command: an SD command for the card (not a bus request).
 constexpr std::uint32_t kSffdiskDcDeviceCommand = 3;
 
-struct SffDiskDeviceCommandData {
+// The header, with Information as wide as the sending process's pointers.
+template <typename Information>
+struct SffDiskDeviceCommandHeader {
     std::uint16_t headerSize;           // of this header
     std::uint16_t flags;
     std::uint32_t command;              // kSffdiskDcDeviceCommand
     std::uint16_t protocolArgumentSize; // of the descriptor behind the header
     std::uint16_t alignment;
     std::uint32_t deviceDataBufferSize; // the data bytes behind the descriptor
-    std::uint32_t information;          // the SD command's 32-bit argument
+    Information information;            // the SD command's 32-bit argument
 };
+
+using SffDiskDeviceCommandData32 = SffDiskDeviceCommandHeader<std::uint32_t>;
+using SffDiskDeviceCommandData64 = SffDiskDeviceCommandHeader<std::uint64_t>;
 
 enum SDCommandClass : std::uint32_t {
     kSDStandardCommand = 0,
@@ -54,20 +62,43 @@ struct SdCmdDescriptor {
     SDResponseType responseType;
 };
 
-// What the driver receives, with deviceDataBufferSize data bytes behind it.
-struct SDDeviceCommand {
-    SffDiskDeviceCommandData header;
+// What the driver receives, with deviceDataBufferSize data bytes behind it:
+// the descriptor follows the header directly and the data the descriptor, so
+// no padding may follow the 64-bit header's last field.
+#pragma pack(push, 4)
+template <typename Header>
+struct BasicSDDeviceCommand {
+    Header header;
     SdCmdDescriptor descriptor;
 };
+#pragma pack(pop)
 
-static_assert(sizeof(SffDiskDeviceCommandData) == 20, "device command header");
-static_assert(offsetof(SffDiskDeviceCommandData, headerSize) == 0, "header size");
-static_assert(offsetof(SffDiskDeviceCommandData, flags) == 2, "flags");
-static_assert(offsetof(SffDiskDeviceCommandData, command) == 4, "command");
-static_assert(offsetof(SffDiskDeviceCommandData, protocolArgumentSize) == 8, "protocol argument size");
-static_assert(offsetof(SffDiskDeviceCommandData, alignment) == 10, "header alignment");
-static_assert(offsetof(SffDiskDeviceCommandData, deviceDataBufferSize) == 12, "data size");
-static_assert(offsetof(SffDiskDeviceCommandData, information) == 16, "information");
+using SDDeviceCommand32 = BasicSDDeviceCommand<SffDiskDeviceCommandData32>;
+using SDDeviceCommand64 = BasicSDDeviceCommand<SffDiskDeviceCommandData64>;
+
+// The layout of this process.
+using SffDiskDeviceCommandData =
+    std::conditional_t<sizeof(void*) == 8, SffDiskDeviceCommandData64, SffDiskDeviceCommandData32>;
+using SDDeviceCommand = BasicSDDeviceCommand<SffDiskDeviceCommandData>;
+
+static_assert(sizeof(SffDiskDeviceCommandData32) == 20, "32-bit header");
+static_assert(offsetof(SffDiskDeviceCommandData32, headerSize) == 0, "32-bit header size");
+static_assert(offsetof(SffDiskDeviceCommandData32, flags) == 2, "32-bit flags");
+static_assert(offsetof(SffDiskDeviceCommandData32, command) == 4, "32-bit command");
+static_assert(offsetof(SffDiskDeviceCommandData32, protocolArgumentSize) == 8, "32-bit protocol argument size");
+static_assert(offsetof(SffDiskDeviceCommandData32, alignment) == 10, "32-bit header alignment");
+static_assert(offsetof(SffDiskDeviceCommandData32, deviceDataBufferSize) == 12, "32-bit data size");
+static_assert(offsetof(SffDiskDeviceCommandData32, information) == 16, "32-bit information");
+
+static_assert(sizeof(SffDiskDeviceCommandData64) == 24, "64-bit header");
+static_assert(offsetof(SffDiskDeviceCommandData64, headerSize) == 0, "64-bit header size");
+static_assert(offsetof(SffDiskDeviceCommandData64, flags) == 2, "64-bit flags");
+static_assert(offsetof(SffDiskDeviceCommandData64, command) == 4, "64-bit command");
+static_assert(offsetof(SffDiskDeviceCommandData64, protocolArgumentSize) == 8, "64-bit protocol argument size");
+static_assert(offsetof(SffDiskDeviceCommandData64, alignment) == 10, "64-bit header alignment");
+static_assert(offsetof(SffDiskDeviceCommandData64, deviceDataBufferSize) == 12, "64-bit data size");
+static_assert(offsetof(SffDiskDeviceCommandData64, information) == 16, "64-bit information");
+static_assert(sizeof(SffDiskDeviceCommandData64::information) == 8, "64-bit information is pointer-sized");
 
 static_assert(sizeof(SdCmdDescriptor) == 20, "command descriptor");
 static_assert(offsetof(SdCmdDescriptor, commandIndex) == 0, "command index");
@@ -77,9 +108,12 @@ static_assert(offsetof(SdCmdDescriptor, transferDirection) == 8, "transfer direc
 static_assert(offsetof(SdCmdDescriptor, transferType) == 12, "transfer type");
 static_assert(offsetof(SdCmdDescriptor, responseType) == 16, "response type");
 
-static_assert(sizeof(SDDeviceCommand) == 40, "device command");
-static_assert(offsetof(SDDeviceCommand, header) == 0, "header first");
-static_assert(offsetof(SDDeviceCommand, descriptor) == 20, "descriptor after the header");
+static_assert(sizeof(SDDeviceCommand32) == 40, "32-bit device command");
+static_assert(offsetof(SDDeviceCommand32, header) == 0, "32-bit header first");
+static_assert(offsetof(SDDeviceCommand32, descriptor) == 20, "32-bit descriptor after the header");
+static_assert(sizeof(SDDeviceCommand64) == 44, "64-bit device command");
+static_assert(offsetof(SDDeviceCommand64, header) == 0, "64-bit header first");
+static_assert(offsetof(SDDeviceCommand64, descriptor) == 24, "64-bit descriptor after the header");
 
 // Gives a zeroed device command its header for n data bytes; the descriptor
 // and the argument are the sender's.

@@ -6,6 +6,22 @@ namespace SdManager {
 
 namespace {
 
+// SetupAPI insists that each record's size field holds the record's size in
+// the caller's architecture: a 32-bit process packs the records to bytes, a
+// 64-bit one to 8 bytes, which pads the detail record's one path character
+// and widens Reserved.
+constexpr bool kIs64Bit = sizeof(void*) == 8;
+static_assert(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) == 4, "detail record: the path after its size");
+static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == (kIs64Bit ? 8 : 6), "detail record");
+static_assert(offsetof(SP_DEVINFO_DATA, ClassGuid) == 4 && offsetof(SP_DEVINFO_DATA, DevInst) == 20 &&
+                  offsetof(SP_DEVINFO_DATA, Reserved) == 24,
+              "device record");
+static_assert(sizeof(SP_DEVINFO_DATA) == (kIs64Bit ? 32 : 28), "device record");
+static_assert(offsetof(SP_DEVICE_INTERFACE_DATA, InterfaceClassGuid) == 4 &&
+                  offsetof(SP_DEVICE_INTERFACE_DATA, Flags) == 20 && offsetof(SP_DEVICE_INTERFACE_DATA, Reserved) == 24,
+              "interface record");
+static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) == (kIs64Bit ? 32 : 28), "interface record");
+
 // The size of an interface's detail record as the system reports it: the
 // query fails by design, with ERROR_INSUFFICIENT_BUFFER; any other error gives nothing.
 std::optional<DWORD> QueryDetailBytes(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data) {
@@ -36,14 +52,14 @@ bool DeviceInterfaceSet::Interface(DWORD index, SP_DEVICE_INTERFACE_DATA& data) 
 
 std::optional<InterfaceDetail> InterfaceDetail::Read(const DeviceInterfaceSet& set, SP_DEVICE_INTERFACE_DATA& data,
                                                      DWORD detailBytes) {
-    // The record's size field counts its fixed part and one character, not the path.
-    constexpr DWORD kFixedBytes = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + sizeof(WCHAR);
-    if (detailBytes < kFixedBytes)
+    // The record's size field counts its fixed part, not the path.
+    constexpr DWORD kRecordBytes = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
+    if (detailBytes < kRecordBytes)
         return std::nullopt;
     InterfaceDetail detail;
     detail.m_record.assign(detailBytes, 0);
     auto* record = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_W*>(detail.m_record.data());
-    record->cbSize = kFixedBytes;
+    record->cbSize = kRecordBytes;
     detail.m_device.cbSize = sizeof detail.m_device;
     if (!::SetupDiGetDeviceInterfaceDetailW(set.Get(), &data, record, detailBytes, nullptr, &detail.m_device))
         return std::nullopt;

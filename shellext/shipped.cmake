@@ -1,8 +1,19 @@
 # CARDSHEL.dll, made by the shipped build (the root CMakeLists.txt includes
-# this file there) on the libraries of CMakeLists.txt and windows.cmake beside it.
+# this file there) on the libraries of CMakeLists.txt and windows.cmake beside
+# it; the 64-bit shipped build makes CARDSHEL64.dll from the same sources, with
+# its own type library (windows.cmake) and resources. Its name is
+# cardshel_file_name.h's.
 include(${CMAKE_CURRENT_LIST_DIR}/resources/resources.cmake)
 block()
     set(here ${CMAKE_CURRENT_LIST_DIR})
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        # x86-64 knows one calling convention: the exports carry no decoration.
+        set(name CARDSHEL64)
+        set(exports ${here}/cardshel64.def)
+    else()
+        set(name CARDSHEL)
+        set(exports ${here}/cardshel.def)
+    endif()
     add_library(shellext_dll SHARED
         ${here}/card_verb.cpp
         ${here}/card_verb_invoke.cpp
@@ -11,9 +22,9 @@ block()
         ${here}/menu_configuration.cpp
         ${here}/cardshel.rc
         # The four COM exports by their plain names, and nothing else.
-        ${here}/cardshel.def
+        ${exports}
     )
-    set_target_properties(shellext_dll PROPERTIES OUTPUT_NAME CARDSHEL PREFIX "")
+    set_target_properties(shellext_dll PROPERTIES OUTPUT_NAME ${name} PREFIX "")
     # The resource script reads the registrar script and the compiled type library.
     get_target_property(type_library shellext_idl TYPE_LIBRARY)
     set_source_files_properties(${here}/cardshel.rc PROPERTIES

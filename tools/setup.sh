@@ -14,13 +14,16 @@ packages=(
     fp-utils libchm-dev
     # drawing the formatter's pictures at build time
     python3
-    # Windows build: mingw-w64 for i686; the shipped binaries take the win32
-    # thread model, the test programs the posix one that GoogleTest needs
+    # Windows build: mingw-w64 for i686, and for x86-64 the shell extension
+    # of 64-bit Explorer; the shipped binaries take the win32 thread model,
+    # the test programs the posix one that GoogleTest needs; widl for both
     g++-mingw-w64-i686 g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
+    g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     # widl's system IDL files (oaidl.idl, ocidl.idl) for type libraries
     libwine-dev:i386
-    # running it: Wine with 32-bit support; an X server for screenshots
-    wine wine32:i386 xvfb
+    # running it: Wine with 32-bit support, and wine64 for the 64-bit prefix
+    # (which runs both; it brings the 64-bit stdole2.tlb); an X server for screenshots
+    wine wine32:i386 wine64 xvfb
     # screenshots in Japanese, Korean and Chinese: fonts with their glyphs
     fonts-ipafont-gothic fonts-wqy-zenhei
     # tests in other UI languages: the locale sources the build generates from

@@ -36,8 +36,8 @@ DWORD OpenDevice(Machine& machine, const DevicePath& path, Request request, Devi
         break;
     }
     case DevicePath::kVwin32:
-        // Only Windows 98 and Me have the device.
-        if (machine.Script().system.platformId != VER_PLATFORM_WIN32_WINDOWS)
+        // Only Windows 98 and Me have the device, and they run 32-bit programs only.
+        if (sizeof(void*) != 4 || machine.Script().system.platformId != VER_PLATFORM_WIN32_WINDOWS)
             return ERROR_FILE_NOT_FOUND;
         device.kind = Target::kVwin32;
         break;

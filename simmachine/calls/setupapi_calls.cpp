@@ -13,10 +13,13 @@
 
 namespace {
 
-// The records' sizes as a 32-bit caller must give them.
-static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == 6 && sizeof(SP_DEVINFO_DATA) == 28 &&
-                  sizeof(SP_DEVICE_INTERFACE_DATA) == 28,
-              "SetupAPI records have their 32-bit sizes");
+// The records' sizes as a caller must give them: packed to bytes in a 32-bit
+// process, to 8 bytes (a pointer-sized Reserved) in a 64-bit one.
+constexpr bool kIs64Bit = sizeof(void*) == 8;
+static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == (kIs64Bit ? 8 : 6) &&
+                  sizeof(SP_DEVINFO_DATA) == (kIs64Bit ? 32 : 28) &&
+                  sizeof(SP_DEVICE_INTERFACE_DATA) == (kIs64Bit ? 32 : 28),
+              "SetupAPI records have the sizes of this process's architecture");
 constexpr DWORD kDetailHeaderBytes = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath);
 
 // Why a set cannot be used; NO_ERROR with `found` set when it can.

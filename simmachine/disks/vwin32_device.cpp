@@ -1,11 +1,10 @@
 #include "vwin32_device.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "dos_ioctl.h"
 #include "text.h"
-
-static_assert(sizeof(void*) == 4, "vwin32 passes 32-bit pointers in its registers");
 
 namespace {
 
@@ -26,7 +25,8 @@ WORD GetDriveMap(Machine& machine, const DosRegisters& registers) {
     const wchar_t letter = static_cast<wchar_t>(L'A' + drive - 1);
     if (drive == 0 || drive > 26 || !machine.Drive(letter))
         return kDosInvalidDrive;
-    auto* map = reinterpret_cast<DriveMapAnswer*>(registers.edx);
+    // vwin32 passes 32-bit pointers in its registers: only 32-bit programs open it (file_calls.cpp).
+    auto* map = reinterpret_cast<DriveMapAnswer*>(static_cast<std::uintptr_t>(registers.edx));
     if (!map || map->allocationLength < sizeof *map)
         return kDosInvalidData;
     map->infoLength = sizeof *map;

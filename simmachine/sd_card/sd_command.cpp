@@ -6,22 +6,22 @@
 
 namespace {
 
-// Offsets in the record.
+// Offsets in the record: the header's, then the descriptor's behind it.
 constexpr DWORD kHeaderSizeAt = 0;
 constexpr DWORD kFlagsAt = 2;
 constexpr DWORD kCommandAt = 4;
 constexpr DWORD kProtocolSizeAt = 8;
 constexpr DWORD kDataSizeAt = 12;
-constexpr DWORD kInformationAt = 16;
-constexpr DWORD kIndexAt = 20;
-constexpr DWORD kClassAt = 24;
-constexpr DWORD kDirectionAt = 28;
-constexpr DWORD kTypeAt = 32;
-constexpr DWORD kResponseAt = 36;
-constexpr DWORD kAlignmentBytes[] = {10, 11, 21, 22, 23};
+constexpr DWORD kInformationAt = 16; // the argument in its low 32 bits
+constexpr DWORD kIndexAt = kSdHeaderBytes;
+constexpr DWORD kClassAt = kSdHeaderBytes + 4;
+constexpr DWORD kDirectionAt = kSdHeaderBytes + 8;
+constexpr DWORD kTypeAt = kSdHeaderBytes + 12;
+constexpr DWORD kResponseAt = kSdHeaderBytes + 16;
+constexpr DWORD kAlignmentBytes[] = {10, 11, kIndexAt + 1, kIndexAt + 2, kIndexAt + 3};
 
-constexpr std::uint32_t kHeaderSize = 20;     // SFFDISK_DEVICE_COMMAND_DATA without its data
-constexpr std::uint32_t kDeviceCommand = 3;   // SFFDISK_DC_DEVICE_COMMAND
+constexpr std::uint32_t kHeaderSize = kSdHeaderBytes; // SFFDISK_DEVICE_COMMAND_DATA without its data
+constexpr std::uint32_t kDeviceCommand = 3;           // SFFDISK_DC_DEVICE_COMMAND
 constexpr std::uint32_t kDescriptorSize = 20; // SDCMD_DESCRIPTOR
 
 constexpr SdCommandInfo kCommands[] = {

@@ -14,9 +14,11 @@ constexpr DWORD kSdDeviceCommand = CTL_CODE(FILE_DEVICE_DISK, 0x7A1, METHOD_BUFF
 static_assert(kSdDeviceCommand == 0x79E84, "the SD bus interface's control code");
 
 // The device-command record goes in and comes back as the same block: the
-// SFFDISK_DEVICE_COMMAND_DATA header and the SDCMD_DESCRIPTOR as a 32-bit
-// process lays them out, then the data.
-constexpr DWORD kSdRecordBytes = 40;
+// SFFDISK_DEVICE_COMMAND_DATA header, whose last field (Information) is
+// pointer-sized, so 20 bytes from a 32-bit process and 24 from a 64-bit one;
+// the SDCMD_DESCRIPTOR of 20 bytes; then the data.
+constexpr DWORD kSdHeaderBytes = sizeof(void*) == 8 ? 24 : 20;
+constexpr DWORD kSdRecordBytes = kSdHeaderBytes + 20;
 
 // Transfer directions of a descriptor.
 constexpr std::uint32_t kSdRead = 1;

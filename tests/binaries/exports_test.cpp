@@ -50,10 +50,14 @@ TEST(ShippedExports, CardHubExportsExactlyTheTwelveDDFunctionsUndecorated) {
     });
 }
 
-// The COM entry points are stdcall; COM finds them by their plain names.
+// The COM entry points are stdcall in the 32-bit extension; COM finds them in
+// both extensions by their plain names.
 TEST(ShippedExports, CardShelExportsExactlyTheFourComEntryPointsUndecorated) {
-    ExpectExactlyTheseExports("CARDSHEL.dll",
-                              {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"});
+    for (const char* dll : {"CARDSHEL.dll", "CARDSHEL64.dll"}) {
+        SCOPED_TRACE(dll);
+        ExpectExactlyTheseExports(dll, {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                        "DllUnregisterServer"});
+    }
 }
 
 TEST(Distribution, HoldsWhatAUserInstallsAndNothingElse) {
@@ -68,8 +72,8 @@ TEST(Distribution, HoldsWhatAUserInstallsAndNothingElse) {
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"CARDHUB.DLL", "CARDLINK.dll", "CARDSHEL.dll", "Cardwell.chm",
-                                               "Cardwell.exe"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"CARDHUB.DLL", "CARDLINK.dll", "CARDSHEL.dll", "CARDSHEL64.dll",
+                                               "Cardwell.chm", "Cardwell.exe"}));
 }
 
 TEST(ShippedExports, ReaderRefusesAProgramWithoutExportTable) {

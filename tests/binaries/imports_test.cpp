@@ -1,6 +1,7 @@
-// The shipped binaries, as the distribution folder holds them, load on Windows
-// 2000: every function they import is on the list of known imports and no
-// newer than that release.
+// The shipped binaries, as the distribution folder holds them, load on the
+// oldest Windows of their architecture: every function they import is on the
+// list of known imports and no newer than Windows 2000 for the 32-bit
+// binaries, than XP x64, the first 64-bit Windows, for the 64-bit extension.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "known_imports.h"
+#include "pe_file.h"
 #include "pe_imports.h"
 #include "test_files.h"
 #include "text.h"
@@ -18,14 +20,14 @@
 
 namespace {
 
-// One line per import that would keep the binary from loading on Windows 2000.
-std::vector<std::string> ImportProblems(const std::wstring& path) {
+// One line per import that would keep the binary from loading on `oldest`.
+std::vector<std::string> ImportProblems(const std::vector<std::uint8_t>& file, WindowsRelease oldest) {
     std::vector<ImportedFunction> imports;
     std::string error;
-    if (!ReadImports(ReadWhole(path), imports, error))
-        return {Narrow(path.c_str()) + ": " + error};
+    if (!ReadImports(file, imports, error))
+        return {error};
     if (imports.empty())
-        return {Narrow(path.c_str()) + ": imports nothing, which no linked program does"};
+        return {"nothing, which no linked program does"};
     std::vector<std::string> problems;
     for (const ImportedFunction& import : imports) {
         if (import.name.empty()) {
@@ -37,36 +39,52 @@ std::vector<std::string> ImportProblems(const std::wstring& path) {
         if (!known)
             problems.push_back(import.name + " (" + import.dll +
                                "): not on the list of known imports, tests/binaries/known_imports.cpp");
-        else if (known->since > WindowsRelease::k2000)
+        else if (known->since > oldest)
             problems.push_back(import.name + " (" + import.dll + "): needs " + ReleaseName(known->since));
     }
     return problems;
 }
 
-// The file names the shipped build lists beside its binaries.
-std::vector<std::string> ShippedBinaries() {
-    std::ifstream list(std::filesystem::path(OwnFolder() + L"shipped.txt"));
+// The file names a shipped build lists beside its binaries.
+std::vector<std::string> ShippedBinaries(const wchar_t* list) {
+    std::ifstream lines(std::filesystem::path(OwnFolder() + list));
     std::vector<std::string> names;
-    for (std::string line; std::getline(list, line);)
+    for (std::string line; std::getline(lines, line);)
         if (!line.empty())
             names.push_back(line);
     return names;
 }
 
-TEST(ShippedImports, EveryImportIsKnownAndInWindows2000) {
-    const std::vector<std::string> shipped = ShippedBinaries();
-    ASSERT_NE(std::find(shipped.begin(), shipped.end(), "Cardwell.exe"), shipped.end())
-        << "shipped.txt is missing or lacks the formatter";
-    ASSERT_NE(std::find(shipped.begin(), shipped.end(), "CARDHUB.DLL"), shipped.end())
-        << "shipped.txt lacks the device manager";
-    for (const std::string& name : shipped)
-        for (const std::string& problem : ImportProblems(DistributionFolder() + Widen(name)))
-            ADD_FAILURE() << name << " imports " << problem;
+bool Lists(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(ShippedImports, EveryImportIsKnownAndInTheOldestWindowsOfItsArchitecture) {
+    const struct {
+        const wchar_t* list;
+        bool pe32Plus;
+        WindowsRelease oldest;
+        const char* needed; // a binary the list must name
+    } builds[] = {
+        {L"shipped.txt", false, WindowsRelease::k2000, "Cardwell.exe"},
+        {L"shipped64.txt", true, WindowsRelease::kXP64, "CARDSHEL64.dll"},
+    };
+    for (const auto& build : builds) {
+        const std::vector<std::string> shipped = ShippedBinaries(build.list);
+        ASSERT_TRUE(Lists(shipped, build.needed)) << Narrow(build.list) << " is missing or lacks " << build.needed;
+        for (const std::string& name : shipped) {
+            const std::vector<std::uint8_t> file = ReadWhole(DistributionFolder() + Widen(name));
+            EXPECT_EQ(PeFile(file).IsPe32Plus(), build.pe32Plus) << name << " is of the other architecture";
+            for (const std::string& problem : ImportProblems(file, build.oldest))
+                ADD_FAILURE() << name << " imports " << problem;
+        }
+    }
+    EXPECT_TRUE(Lists(ShippedBinaries(L"shipped.txt"), "CARDHUB.DLL")) << "shipped.txt lacks the device manager";
 }
 
 // This test program carries the posix thread runtime, whose imports the check must name.
 TEST(ShippedImports, CheckNamesTheImportsOfThePosixThreadRuntime) {
-    const std::vector<std::string> problems = ImportProblems(OwnPath());
+    const std::vector<std::string> problems = ImportProblems(ReadWhole(OwnPath()), WindowsRelease::k2000);
     const auto names = [&](const char* text) {
         for (const std::string& problem : problems)
             if (problem.find(text) != std::string::npos)

@@ -24,6 +24,13 @@ constexpr const char* kOleAut = "wine dlls/oleaut32@04996dd, export list: below 
 // The C runtime that ships with the system; not checked against an export listing of
 // Windows 2000's msvcrt.dll.
 constexpr const char* kCrt = "msvcrt.dll of the system, not checked against Windows 2000's";
+// What mingw-w64's x64 runtime calls where the 32-bit one reads the variables; taken as the
+// first 64-bit system's, not checked against an export listing of XP x64's msvcrt.dll.
+constexpr const char* kCrt64 = "msvcrt.dll of the x64 system, not checked against XP x64's";
+// The table-based unwinding of x64 code, which every x64 exception goes through. The 2012
+// pages of RtlLookupFunctionEntry (ms680597) and RtlUnwindEx (ms680615) name as product
+// "Windows XP Professional x64 Edition or 64-bit editions of Windows Server 2003".
+constexpr const char* kUnwind64 = "msdn2012 ms680597, ms680615: XP x64, the first x64 release";
 
 constexpr KnownImport kKnownImports[] = {
     // kernel32.dll
@@ -87,6 +94,7 @@ constexpr KnownImport kKnownImports[] = {
     {"KERNEL32.dll", "MapViewOfFile", W::k2000, "memoryapi", P::kXP, kNt3},
     {"KERNEL32.dll", "MulDiv", W::k2000, "winbase", P::kXP, kNt3},
     {"KERNEL32.dll", "MultiByteToWideChar", W::k2000, "stringapiset", P::k2000, nullptr},
+    {"KERNEL32.dll", "RaiseException", W::k2000, "errhandlingapi", P::kXP, kNt3},
     {"KERNEL32.dll", "ReadFile", W::k2000, "fileapi", P::kXP, kNt3},
     {"KERNEL32.dll", "ReleaseSemaphore", W::k2000, "synchapi", P::kXP, kNt3},
     {"KERNEL32.dll", "SetErrorMode", W::k2000, "errhandlingapi", P::kXP, kNt3},
@@ -117,6 +125,12 @@ constexpr KnownImport kKnownImports[] = {
     {"KERNEL32.dll", "AddVectoredExceptionHandler", W::kXP, "errhandlingapi", P::kXP, nullptr},
     {"KERNEL32.dll", "RemoveVectoredExceptionHandler", W::kXP, "errhandlingapi", P::kXP, nullptr},
     {"KERNEL32.dll", "GetTickCount64", W::kVista, "sysinfoapi", P::kVista, nullptr},
+    // Brought in by the x86-64 static runtime, whose exceptions unwind through tables.
+    {"KERNEL32.dll", "RtlCaptureContext", W::kXP, "winnt", P::kXP, nullptr},
+    {"KERNEL32.dll", "RtlLookupFunctionEntry", W::kXP64, "winnt", P::kNothing, kUnwind64},
+    {"KERNEL32.dll", "RtlUnwindEx", W::kXP64, "winnt", P::kNothing, kUnwind64},
+    {"KERNEL32.dll", "RtlVirtualUnwind", W::kXP64, "winnt", P::kNothing,
+     "msdn2012 ms680617 gives none; it unwinds the frames RtlLookupFunctionEntry (ms680597: XP x64) finds"},
 
     // advapi32.dll
     {"ADVAPI32.dll", "AllocateAndInitializeSid", W::k2000, "securitybaseapi", P::kXP, kSid},
@@ -271,6 +285,9 @@ constexpr KnownImport kKnownImports[] = {
     {"SETUPAPI.dll", "SetupDiGetDeviceRegistryPropertyW", W::k2000, "setupapi", P::k2000, nullptr},
 
     // msvcrt.dll
+    {"msvcrt.dll", "___lc_codepage_func", W::kXP64, nullptr, P::kNothing, kCrt64},
+    {"msvcrt.dll", "___mb_cur_max_func", W::kXP64, nullptr, P::kNothing, kCrt64},
+    {"msvcrt.dll", "__iob_func", W::kXP64, nullptr, P::kNothing, kCrt64},
     {"msvcrt.dll", "__mb_cur_max", W::k2000, nullptr, P::kNothing, kCrt},
     {"msvcrt.dll", "__p__commode", W::k2000, nullptr, P::kNothing, kCrt},
     {"msvcrt.dll", "__p__fmode", W::k2000, nullptr, P::kNothing, kCrt},
@@ -362,6 +379,7 @@ const char* ReleaseName(WindowsRelease release) {
     switch (release) {
     case W::k2000: return "Windows 2000";
     case W::kXP: return "Windows XP";
+    case W::kXP64: return "Windows XP x64";
     case W::kVista: return "Windows Vista";
     }
     return "?";

@@ -3,7 +3,9 @@
 #include <string>
 
 // Windows releases, oldest first, as far as the import check tells them apart.
-enum class WindowsRelease { k2000, kXP, kVista };
+// XP x64 (NT 5.2, of the Server 2003 SP1 sources) is the first 64-bit Windows
+// and has all that XP has.
+enum class WindowsRelease { k2000, kXP, kXP64, kVista };
 
 const char* ReleaseName(WindowsRelease release);
 
@@ -31,6 +33,7 @@ struct KnownImport {
     //   allapi <name>    allapi.mentalis.org/apilist/<name>.shtml, which quotes that reference
     //   chappell <path>  geoffchappell.com/studies/windows/shell/<path>.htm
     //   wine <path>      that file of the Wine sources (github.com/wine-mirror/wine)
+    //   msdn2012 <id>    the reference page of about 2012, msdn.microsoft.com/en-us/library/<id>(v=vs.85).aspx
     const char* elsewhere;
 };
 

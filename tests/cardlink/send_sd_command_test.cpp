@@ -1,11 +1,17 @@
 // The security commands reach the card with their data length and argument.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "le_bytes.h"
 #include "recording_control.h"
 #include "send_sd_command.h"
 
 namespace {
+
+// Where the descriptor and the data lie in this process's record.
+constexpr std::size_t kDescriptorAt = offsetof(SDDeviceCommand, descriptor);
+constexpr std::size_t kDataAt = sizeof(SDDeviceCommand);
 
 TEST(SendSDCommand, ReadMkbPacksCountByteAndWordIntoTheArgument) {
     struct Case {
@@ -29,8 +35,8 @@ TEST(SendSDCommand, ReadMkbPacksCountByteAndWordIntoTheArgument) {
         const std::uint8_t* record = control.sent[0].data();
         EXPECT_EQ(GetLE32(record + 16), c.argument) << c.count;
         EXPECT_EQ(GetLE32(record + 12), c.dataBytes) << c.count;
-        EXPECT_EQ(control.sent[0].size(), 40 + c.dataBytes) << c.count;
-        EXPECT_EQ(record[20], 43);
+        EXPECT_EQ(control.sent[0].size(), kDataAt + c.dataBytes) << c.count;
+        EXPECT_EQ(record[kDescriptorAt], 43);
     }
 }
 
@@ -45,7 +51,7 @@ TEST(SendSDCommand, ReadsFillTheCallersBufferAndRefusalsPassThrough) {
     std::uint8_t challenge[8] = {9, 9, 9, 9, 9, 9, 9, 9};
     EXPECT_EQ(SendSDCommand(control, kSetChallenge, challenge), DD_ERR_IO);
     // The write left the caller's bytes in the record sent.
-    EXPECT_EQ(control.sent.back()[40], 9);
+    EXPECT_EQ(control.sent.back()[kDataAt], 9);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The record of each command reaches the driver in the layout of the SD bus
-// interface: compared byte for byte with the layout, field by field.
+// interface for this process: compared byte for byte with the layout, field by
+// field. The header's Information is pointer-sized, so a 64-bit process sends
+// a header of 24 bytes where a 32-bit one sends 20.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,28 +22,35 @@ struct CommandRow {
     std::uint32_t commandClass, direction, transferType, responseType, n;
 };
 
-void Put(std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t size, std::uint32_t value) {
+void Put(std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t size, std::uint64_t value) {
     for (std::size_t i = 0; i < size; ++i)
         bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// Information's size, and so the header's, in this process.
+constexpr std::size_t kInformationBytes = sizeof(void*);
+constexpr std::size_t kHeaderBytes = 16 + kInformationBytes;
+// The descriptor's 20 bytes follow the header, the data the descriptor.
+constexpr std::size_t kDataAt = kHeaderBytes + 20;
+
 // The device command the driver receives: header, descriptor, then n zero bytes.
 std::vector<std::uint8_t> ExpectedDeviceBytes(const CommandRow& row, std::uint32_t information) {
-    std::vector<std::uint8_t> bytes(40 + row.n, 0xEE); // every byte is set below
-    Put(bytes, 0, 2, 20);        // header size
-    Put(bytes, 2, 2, 0);         // flags
-    Put(bytes, 4, 4, 3);         // command: device command
-    Put(bytes, 8, 2, 20);        // protocol argument size: the descriptor
-    Put(bytes, 10, 2, 0);        // alignment
-    Put(bytes, 12, 4, row.n);    // device data buffer size
-    Put(bytes, 16, 4, information);
-    Put(bytes, 20, 1, row.index);
-    Put(bytes, 21, 3, 0);        // alignment
-    Put(bytes, 24, 4, row.commandClass);
-    Put(bytes, 28, 4, row.direction);
-    Put(bytes, 32, 4, row.transferType);
-    Put(bytes, 36, 4, row.responseType);
-    std::fill(bytes.begin() + 40, bytes.end(), 0); // the data, zero-filled
+    constexpr std::size_t d = kHeaderBytes;
+    std::vector<std::uint8_t> bytes(kDataAt + row.n, 0xEE); // every byte is set below
+    Put(bytes, 0, 2, kHeaderBytes); // header size
+    Put(bytes, 2, 2, 0);            // flags
+    Put(bytes, 4, 4, 3);            // command: device command
+    Put(bytes, 8, 2, 20);           // protocol argument size: the descriptor
+    Put(bytes, 10, 2, 0);           // alignment
+    Put(bytes, 12, 4, row.n);       // device data buffer size
+    Put(bytes, 16, kInformationBytes, information);
+    Put(bytes, d, 1, row.index);
+    Put(bytes, d + 1, 3, 0);        // alignment
+    Put(bytes, d + 4, 4, row.commandClass);
+    Put(bytes, d + 8, 4, row.direction);
+    Put(bytes, d + 12, 4, row.transferType);
+    Put(bytes, d + 16, 4, row.responseType);
+    std::fill(bytes.begin() + kDataAt, bytes.end(), 0); // the data, zero-filled
     return bytes;
 }
 
@@ -73,14 +82,14 @@ TEST(SDCommandRecord, EachCommandReachesTheDriverInTheBusLayout) {
         ASSERT_TRUE(command) << row.name;
         EXPECT_EQ(DeviceBytes(*command), ExpectedDeviceBytes(row, 0x12345678)) << row.name;
 
-        // The caller's pointer comes first and stays in the process; in a 32-bit
-        // process the whole record is 44 + n bytes.
+        // The caller's pointer comes first and stays in the process; the whole
+        // record is 44 + n bytes in a 32-bit process, 52 + n in a 64-bit one.
         const std::uint8_t* record = reinterpret_cast<const std::uint8_t*>(command.get());
         void* pointer = nullptr;
         std::memcpy(&pointer, record, sizeof pointer);
         EXPECT_EQ(pointer, callerData) << row.name;
         EXPECT_EQ(static_cast<const std::uint8_t*>(command->DeviceBuffer()), record + sizeof(void*));
-        EXPECT_EQ(command->Data(), record + sizeof(void*) + 40) << row.name;
+        EXPECT_EQ(command->Data(), record + sizeof(void*) + kDataAt) << row.name;
     }
 }
 
@@ -91,7 +100,7 @@ TEST(SDCommandRecord, WriteCarriesTheCallersBytesOrZeros) {
     SDCommandPtr given = Built(kSetChallenge, challenge);
     given->LoadCallerData(given->Transfer());
     std::vector<std::uint8_t> expected = ExpectedDeviceBytes(setChallenge, 0);
-    std::memcpy(&expected[40], challenge, sizeof challenge);
+    std::memcpy(&expected[kDataAt], challenge, sizeof challenge);
     EXPECT_EQ(DeviceBytes(*given), expected);
 
     SDCommandPtr none = Built(kSetChallenge, nullptr);
@@ -129,10 +138,11 @@ TEST(SDCommandRecord, ReadHandsTheCardsBytesBackOnlyWhenStored) {
 }
 
 TEST(SDCommandRecord, SizesOfTheLargestReadAndOfRecordsThatCannotBe) {
-    // A read of 256 blocks asks 131,112 bytes of the driver each way.
+    // A read of 256 blocks asks 131,112 bytes of the driver each way, 131,116
+    // from a 64-bit process.
     SDCommandPtr largest = AllocCommand(nullptr, CommandDataBytes(kSecureRead, 0));
     ASSERT_TRUE(largest);
-    EXPECT_EQ(largest->Transfer().DeviceBytes(), 131112u);
+    EXPECT_EQ(largest->Transfer().DeviceBytes(), sizeof(void*) == 8 ? 131116u : 131112u);
     EXPECT_EQ(CommandDataBytes(kSecureRead, 1), 512u);
     EXPECT_EQ(CommandDataBytes(kSecureWrite, 65535), 65535u * 512);
     EXPECT_EQ(CommandDataBytes(kGetMid, 3), 8u) << "single blocks ignore the count";

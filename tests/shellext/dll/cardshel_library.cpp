@@ -1,5 +1,6 @@
 #include "cardshel_library.h"
 
+#include "cardshel_file_name.h"
 #include "program_run.h"
 #include "test_files.h"
 
@@ -14,7 +15,7 @@ HRESULT CallNoArguments(FARPROC function) {
 
 } // namespace
 
-std::wstring CardshelPath() { return OwnFolder() + L"CARDSHEL.dll"; }
+std::wstring CardshelPath() { return ShippedFolder() + L"" CARDSHEL_FILE_NAME; }
 
 CardshelLibrary::CardshelLibrary() : m_module(::LoadLibraryW(CardshelPath().c_str())) {}
 

@@ -6,7 +6,8 @@
 
 #include "unique_module.h"
 
-// bin/CARDSHEL.dll loaded into the test process as a COM client's
+// The extension of this process's architecture, bin/CARDSHEL.dll or
+// bin/CARDSHEL64.dll, loaded into the test process as a COM client's
 // CoGetClassObject would load it, with its four exports.
 class CardshelLibrary {
 public:
@@ -26,5 +27,5 @@ private:
     UniqueModule m_module;
 };
 
-// The folder of this test program, where the build puts the shipped DLL.
+// Where the shipped build put the extension of this process's architecture.
 std::wstring CardshelPath();

@@ -1,6 +1,7 @@
-// CARDSHEL.dll carries its menu texts in nineteen languages, a version block
-// in eighteen and one empty manifest: read from the file as the loader finds
-// them, and the version block handed to the system as Explorer reads it.
+// Each extension, CARDSHEL.dll and CARDSHEL64.dll, carries its menu texts in
+// nineteen languages, a version block in eighteen that names its file and one
+// empty manifest: read from the file as the loader finds them, and the version
+// block handed to the system as Explorer reads it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "case_name.h"
+#include "cardshel_file_name.h"
 #include "extension_texts.h"
 #include "pe_resources.h"
 #include "product_version.h"
@@ -18,6 +21,7 @@
 #include "resource_file.h"
 #include "string_table.h"
 #include "test_files.h"
+#include "text.h"
 #include "version_checks.h"
 #include "version_info.h"
 
@@ -34,19 +38,29 @@ constexpr std::uint16_t kChinese = MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMP
 constexpr const char* kEnglishProduct = "ZEVORAN SD Memory Card Format";
 constexpr const char* kEnglishDescription = "ZEVORAN SD Memory Card Format Shell Extension DLL";
 
-std::wstring ExtensionPath() {
-    return OwnFolder() + L"CARDSHEL.dll";
-}
-
-std::vector<std::uint8_t> Data(std::uint32_t type, std::uint32_t name, std::uint16_t language) {
-    return ResourceData(ExtensionPath(), type, name, language);
-}
-
 using Entries = ResourceEntries;
 
-Entries EntriesOf(std::uint32_t type) {
-    return ResourceEntriesOf(ExtensionPath(), type);
-}
+// One extension's file, read by each test of the suite.
+struct Extension {
+    const char* name; // of the test case
+    const char* file;
+};
+
+const Extension kExtensions[] = {
+    {"Cardshel32", CARDSHEL_FILE_NAME_32},
+    {"Cardshel64", CARDSHEL_FILE_NAME_64},
+};
+
+class ExtensionResources : public ::testing::TestWithParam<Extension> {
+protected:
+    std::wstring ExtensionPath() const { return ShippedFolder() + Widen(GetParam().file); }
+
+    std::vector<std::uint8_t> Data(std::uint32_t type, std::uint32_t name, std::uint16_t language) const {
+        return ResourceData(ExtensionPath(), type, name, language);
+    }
+
+    Entries EntriesOf(std::uint32_t type) const { return ResourceEntriesOf(ExtensionPath(), type); }
+};
 
 std::string WithoutAccessKey(std::string text) {
     const std::size_t ampersand = text.find('&');
@@ -72,7 +86,7 @@ bool KeepsEnglishProductName(std::uint16_t language) {
     return false;
 }
 
-TEST(ExtensionResources, MenuTextsInEveryLanguageButKoreanAndChinese) {
+TEST_P(ExtensionResources, MenuTextsInEveryLanguageButKoreanAndChinese) {
     const std::uint32_t block = StringBlockOf(IDS_PROJNAME);
     ASSERT_EQ(StringBlockOf(IDS_FORMAT_HELP_TEXT), block) << "the texts share one block";
     Entries expected;
@@ -98,7 +112,7 @@ TEST(ExtensionResources, MenuTextsInEveryLanguageButKoreanAndChinese) {
     }
 }
 
-TEST(ExtensionResources, VersionBlockInEveryLanguageButJapanese) {
+TEST_P(ExtensionResources, VersionBlockInEveryLanguageButJapanese) {
     Entries expected;
     for (const ExtensionTexts& texts : ExtensionLanguages()) {
         if (texts.language != kJapanese)
@@ -127,7 +141,7 @@ TEST(ExtensionResources, VersionBlockInEveryLanguageButJapanese) {
             {"FileVersion", CARDWELL_VERSION_TEXT},
             {"InternalName", "CARDSHEL"},
             {"LegalCopyright", CARDWELL_RIGHTS_NOTICE},
-            {"OriginalFilename", "CARDSHEL.dll"},
+            {"OriginalFilename", GetParam().file},
             {"ProductVersion", CARDWELL_VERSION_TEXT},
         };
         EXPECT_EQ(strings, same);
@@ -145,7 +159,7 @@ TEST(ExtensionResources, VersionBlockInEveryLanguageButJapanese) {
     }
 }
 
-TEST(ExtensionResources, OneEmptyManifestForEnglish) {
+TEST_P(ExtensionResources, OneEmptyManifestForEnglish) {
     const Entries expected = {{kManifestId, kEnglish}};
     EXPECT_EQ(EntriesOf(kManifestType), expected);
     const std::vector<std::uint8_t> data = Data(kManifestType, kManifestId, kEnglish);
@@ -165,7 +179,7 @@ TEST(ExtensionResources, OneEmptyManifestForEnglish) {
 
 // The system reads the block of the process's language, English here, as
 // Explorer shows it in the file's properties.
-TEST(ExtensionResources, SystemReadsTheVersionBlock) {
+TEST_P(ExtensionResources, SystemReadsTheVersionBlock) {
     const std::wstring path = ExtensionPath();
     DWORD ignored = 0;
     const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
@@ -189,5 +203,7 @@ TEST(ExtensionResources, SystemReadsTheVersionBlock) {
     const std::string english = kEnglishDescription; // ASCII
     EXPECT_EQ(std::wstring(description), std::wstring(english.begin(), english.end()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Extension, ExtensionResources, ::testing::ValuesIn(kExtensions), CaseName());
 
 } // namespace

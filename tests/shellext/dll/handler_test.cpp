@@ -108,7 +108,7 @@ TEST_F(Handler, TheFirstSelectedDriveIsFormatted) {
     const Started& started = g_started[0];
     EXPECT_EQ(HandlerClient::Owner(), started.owner);
     EXPECT_TRUE(started.defaultVerb);
-    EXPECT_EQ(OwnFolder() + L"CARDWELL.EXE", started.file);
+    EXPECT_EQ(ShippedFolder() + L"CARDWELL.EXE", started.file);
     EXPECT_EQ(L"e:", started.parameters);
     EXPECT_TRUE(started.noFolder);
     EXPECT_EQ(SW_HIDE, started.show) << "not the invocation's own show command";

@@ -142,7 +142,7 @@ TEST_F(Registration, TheTypeLibraryReadsBack) {
     EXPECT_EQ(0x0409u, attributes->lcid);
     EXPECT_EQ(1, attributes->wMajorVerNum);
     EXPECT_EQ(0, attributes->wMinorVerNum);
-    EXPECT_EQ(SYS_WIN32, attributes->syskind);
+    EXPECT_EQ(sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32, attributes->syskind) << "the library of this architecture";
     library->ReleaseTLibAttr(attributes);
 
     BSTR name = nullptr, help = nullptr;

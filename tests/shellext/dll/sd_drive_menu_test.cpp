@@ -184,7 +184,7 @@ TEST_F(HandlerOnMachine, TheFormatterStartsFromTheExtensionsFolderForTheDrive) {
     ASSERT_EQ(2u, MenuFor(L"E:\\", {30}).size());
     m_sim.ClearLog();
     EXPECT_EQ(S_OK, m_handler.Invoke());
-    const std::string file = Narrow((OwnFolder() + L"CARDWELL.EXE").c_str());
+    const std::string file = Narrow((ShippedFolder() + L"CARDWELL.EXE").c_str());
     EXPECT_EQ(std::vector<std::string>{"ShellExecuteW owner=0x1234 verb=(none) file=" + file +
                                        " directory=(none) show=0 parameters=E:"},
               m_sim.Calls("ShellExecuteW"));

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr std::uint16_t kPe32Magic = 0x10B;
+constexpr std::uint16_t kPe32PlusMagic = 0x20B;
 
 } // namespace
 
@@ -17,11 +18,16 @@ PeFile::PeFile(const std::vector<std::uint8_t>& bytes) : ByteReader(bytes) {
     m_nSections = U16(nt + 6);
     const std::uint32_t optionalSize = U16(nt + 20);
     const std::uint64_t optional = nt + 24;
-    if (U16(optional) != kPe32Magic)
-        throw std::runtime_error("not a 32-bit PE file");
+    const std::uint32_t magic = U16(optional);
+    if (magic != kPe32Magic && magic != kPe32PlusMagic)
+        throw std::runtime_error("neither a PE32 nor a PE32+ file");
+    m_pe32Plus = magic == kPe32PlusMagic;
     m_sectionTable = optional + optionalSize;
-    m_nDirectories = U32(optional + 92);
-    m_directories = optional + 96;
+    // PE32+ drops the data base and widens the image base and the four stack
+    // and heap sizes: the directories begin 16 bytes further on.
+    const std::uint64_t directoryCount = optional + (m_pe32Plus ? 108 : 92);
+    m_nDirectories = U32(directoryCount);
+    m_directories = directoryCount + 4;
 }
 
 std::uint64_t PeFile::OffsetOf(std::uint32_t rva) const {

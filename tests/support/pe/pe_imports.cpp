@@ -6,22 +6,25 @@
 
 namespace {
 
-constexpr std::uint32_t kOrdinalFlag = 0x80000000u;
-
-// Walks one name table (import lookup table) of 32-bit thunks.
+// Walks one name table (import lookup table), of 32-bit thunks in a PE32
+// file and 64-bit ones in a PE32+ file. A thunk's top bit marks an import by
+// ordinal, whose number is its low 16 bits; otherwise its low 31 bits are the
+// address of the hint and name.
 void ReadThunks(const PeFile& pe, const std::string& dll, std::uint32_t tableRva, bool delayLoaded,
                 std::vector<ImportedFunction>& imports) {
-    for (std::uint64_t entry = pe.OffsetOf(tableRva);; entry += 4) {
-        const std::uint32_t thunk = pe.U32(entry);
-        if (thunk == 0)
+    const unsigned thunkBytes = pe.IsPe32Plus() ? 8 : 4;
+    for (std::uint64_t entry = pe.OffsetOf(tableRva);; entry += thunkBytes) {
+        const std::uint32_t low = pe.U32(entry);
+        const std::uint32_t high = pe.IsPe32Plus() ? pe.U32(entry + 4) : 0;
+        if (low == 0 && high == 0)
             return;
         ImportedFunction function;
         function.dll = dll;
         function.delayLoaded = delayLoaded;
-        if (thunk & kOrdinalFlag)
-            function.ordinal = static_cast<std::uint16_t>(thunk);
+        if ((pe.IsPe32Plus() ? high : low) & 0x80000000u)
+            function.ordinal = static_cast<std::uint16_t>(low);
         else
-            function.name = pe.Text(pe.OffsetOf(thunk) + 2); // after the hint
+            function.name = pe.Text(pe.OffsetOf(low & 0x7FFFFFFFu) + 2); // after the hint
         imports.push_back(function);
     }
 }

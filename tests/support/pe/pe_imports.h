@@ -12,7 +12,7 @@ struct ImportedFunction {
     bool delayLoaded = false;
 };
 
-// Reads the import and delay-import tables of a 32-bit PE file held in memory.
+// Reads the import and delay-import tables of a PE32 or PE32+ file held in memory.
 // False, with the reason, when the bytes are no such file or a table runs
 // outside it.
 bool ReadImports(const std::vector<std::uint8_t>& file, std::vector<ImportedFunction>& imports,

@@ -16,6 +16,18 @@ std::wstring OwnFolder() {
     return folder;
 }
 
+std::wstring ShippedFolder() {
+#ifdef _WIN64
+    // x64\bin\ lies in the folder of the Windows test build, beside its bin\.
+    const std::wstring relative = OwnFolder() + L"..\\..\\bin\\";
+    wchar_t full[MAX_PATH];
+    const DWORD length = ::GetFullPathNameW(relative.c_str(), MAX_PATH, full, nullptr);
+    return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(full, length);
+#else
+    return OwnFolder();
+#endif
+}
+
 std::wstring DistributionFolder() {
     std::wstring folder = OwnFolder();
     // bin\ and dist\ share the build folder.

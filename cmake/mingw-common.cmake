@@ -1,9 +1,10 @@
-# What both Windows toolchains share: 32-bit Windows with mingw-w64, linked
-# statically. The including file sets MINGW_THREADS to posix or win32 first.
+# What every Windows toolchain shares: mingw-w64 for one processor, linked
+# statically. The including file sets MINGW_PROCESSOR to i686 or x86_64 and
+# MINGW_THREADS to posix or win32 first.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR i686)
+set(CMAKE_SYSTEM_PROCESSOR ${MINGW_PROCESSOR})
 
-set(MINGW_TRIPLE i686-w64-mingw32)
+set(MINGW_TRIPLE ${MINGW_PROCESSOR}-w64-mingw32)
 set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-${MINGW_THREADS})
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-${MINGW_THREADS})
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
