@@ -81,24 +81,19 @@ using SffDiskDeviceCommandData =
     std::conditional_t<sizeof(void*) == 8, SffDiskDeviceCommandData64, SffDiskDeviceCommandData32>;
 using SDDeviceCommand = BasicSDDeviceCommand<SffDiskDeviceCommandData>;
 
-static_assert(sizeof(SffDiskDeviceCommandData32) == 20, "32-bit header");
-static_assert(offsetof(SffDiskDeviceCommandData32, headerSize) == 0, "32-bit header size");
-static_assert(offsetof(SffDiskDeviceCommandData32, flags) == 2, "32-bit flags");
-static_assert(offsetof(SffDiskDeviceCommandData32, command) == 4, "32-bit command");
-static_assert(offsetof(SffDiskDeviceCommandData32, protocolArgumentSize) == 8, "32-bit protocol argument size");
-static_assert(offsetof(SffDiskDeviceCommandData32, alignment) == 10, "32-bit header alignment");
-static_assert(offsetof(SffDiskDeviceCommandData32, deviceDataBufferSize) == 12, "32-bit data size");
-static_assert(offsetof(SffDiskDeviceCommandData32, information) == 16, "32-bit information");
-
-static_assert(sizeof(SffDiskDeviceCommandData64) == 24, "64-bit header");
-static_assert(offsetof(SffDiskDeviceCommandData64, headerSize) == 0, "64-bit header size");
-static_assert(offsetof(SffDiskDeviceCommandData64, flags) == 2, "64-bit flags");
-static_assert(offsetof(SffDiskDeviceCommandData64, command) == 4, "64-bit command");
-static_assert(offsetof(SffDiskDeviceCommandData64, protocolArgumentSize) == 8, "64-bit protocol argument size");
-static_assert(offsetof(SffDiskDeviceCommandData64, alignment) == 10, "64-bit header alignment");
-static_assert(offsetof(SffDiskDeviceCommandData64, deviceDataBufferSize) == 12, "64-bit data size");
-static_assert(offsetof(SffDiskDeviceCommandData64, information) == 16, "64-bit information");
-static_assert(sizeof(SffDiskDeviceCommandData64::information) == 8, "64-bit information is pointer-sized");
+// Both headers hold their fields at the same offsets; the 64-bit one's
+// Information is 8 bytes wide, which makes it 24 bytes long.
+template <typename Header>
+constexpr bool HasHeaderOffsets() {
+    return offsetof(Header, headerSize) == 0 && offsetof(Header, flags) == 2 && offsetof(Header, command) == 4 &&
+           offsetof(Header, protocolArgumentSize) == 8 && offsetof(Header, alignment) == 10 &&
+           offsetof(Header, deviceDataBufferSize) == 12 && offsetof(Header, information) == 16;
+}
+static_assert(HasHeaderOffsets<SffDiskDeviceCommandData32>() && sizeof(SffDiskDeviceCommandData32) == 20,
+              "32-bit header");
+static_assert(HasHeaderOffsets<SffDiskDeviceCommandData64>() && sizeof(SffDiskDeviceCommandData64) == 24 &&
+                  sizeof(SffDiskDeviceCommandData64::information) == 8,
+              "64-bit header, its Information pointer-sized");
 
 static_assert(sizeof(SdCmdDescriptor) == 20, "command descriptor");
 static_assert(offsetof(SdCmdDescriptor, commandIndex) == 0, "command index");
@@ -108,12 +103,13 @@ static_assert(offsetof(SdCmdDescriptor, transferDirection) == 8, "transfer direc
 static_assert(offsetof(SdCmdDescriptor, transferType) == 12, "transfer type");
 static_assert(offsetof(SdCmdDescriptor, responseType) == 16, "response type");
 
-static_assert(sizeof(SDDeviceCommand32) == 40, "32-bit device command");
-static_assert(offsetof(SDDeviceCommand32, header) == 0, "32-bit header first");
-static_assert(offsetof(SDDeviceCommand32, descriptor) == 20, "32-bit descriptor after the header");
-static_assert(sizeof(SDDeviceCommand64) == 44, "64-bit device command");
-static_assert(offsetof(SDDeviceCommand64, header) == 0, "64-bit header first");
-static_assert(offsetof(SDDeviceCommand64, descriptor) == 24, "64-bit descriptor after the header");
+// The descriptor right behind the header, the data right behind the descriptor.
+static_assert(offsetof(SDDeviceCommand32, header) == 0 && offsetof(SDDeviceCommand32, descriptor) == 20 &&
+                  sizeof(SDDeviceCommand32) == 40,
+              "32-bit device command");
+static_assert(offsetof(SDDeviceCommand64, header) == 0 && offsetof(SDDeviceCommand64, descriptor) == 24 &&
+                  sizeof(SDDeviceCommand64) == 44,
+              "64-bit device command");
 
 // Gives a zeroed device command its header for n data bytes; the descriptor
 // and the argument are the sender's.

@@ -1,5 +1,5 @@
-// The entry points of CARDSHEL.dll: its start and end in a process, and the
-// four exports of an in-process COM server.
+// The entry points of the extension (CARDSHEL.dll, CARDSHEL64.dll): its start
+// and end in a process, and the four exports of an in-process COM server.
 #include <windows.h>
 
 #include "card_verb.h"
