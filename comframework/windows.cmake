@@ -1,6 +1,6 @@
-# Our small COM framework for in-process servers, in both Windows builds (the
-# root CMakeLists.txt includes this file there); its script reader comes from
-# CMakeLists.txt beside it.
+# Our small COM framework for in-process servers, in every Windows build, 32-
+# and 64-bit (the root CMakeLists.txt includes this file there); its script
+# reader comes from CMakeLists.txt beside it.
 block()
     set(here ${CMAKE_CURRENT_LIST_DIR})
     add_library(comframework STATIC

@@ -1,7 +1,8 @@
 # The type library, the interface header and the GUIDs' definitions from
-# cardshel.idl, whose Japanese help string is read in code page 932: in both
-# Windows builds (the root CMakeLists.txt includes this file there), for the
-# DLL and for its tests. The target's TYPE_LIBRARY names the compiled library.
+# cardshel.idl, whose Japanese help string is read in code page 932: in every
+# Windows build (the root CMakeLists.txt includes this file there), for the
+# DLL and for its tests, and for 64-bit Windows in the 64-bit ones. The
+# target's TYPE_LIBRARY names the compiled library.
 include(${PROJECT_SOURCE_DIR}/cmake/widl.cmake)
 block()
     cardwell_widl(${CMAKE_CURRENT_LIST_DIR}/cardshel.idl cardshel CODEPAGE CP932)
@@ -12,7 +13,7 @@ endblock()
 
 # The SD drive detection through the device tree and the card's SEND_CSD
 # answer (namespace SdManager), which CARDSHEL.dll offers its menu by and
-# CARDHUB.DLL reads the device tree's markers with: in both Windows builds.
+# CARDHUB.DLL reads the device tree's markers with: in every Windows build.
 block()
     set(here ${CMAKE_CURRENT_LIST_DIR})
     add_library(shellext_detection STATIC
