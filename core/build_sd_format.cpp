@@ -1,5 +1,7 @@
 #include "build_sd_format.h"
 
+#include <cstring>
+
 #include "system_area_fields.h"
 
 BuildSDFormat::BuildSDFormat(const SDCardInfo& card, VolumeSerialSource* serial)
@@ -20,12 +22,21 @@ bool BuildSDFormat::Build() {
 
     WritePartitionTable();
     WriteBootRecord();
-    WriteFAT();
-    WriteFAT();
+    for (std::uint32_t copy = 0; copy < m_layout.numberOfFats; ++copy)
+        WriteFAT();
     WriteRootDirectory();
 
     m_bBuilt = true;
     return true;
+}
+
+std::vector<std::uint8_t> BuildSDFormat::ZeroSectors(std::uint32_t count) const {
+    return std::vector<std::uint8_t>(static_cast<std::size_t>(count) * m_layout.bytesPerSector);
+}
+
+void BuildSDFormat::Place(std::uint32_t sectorsPastCursor, const std::vector<std::uint8_t>& sectors) {
+    std::memcpy(Cursor() + static_cast<std::size_t>(sectorsPastCursor) * m_layout.bytesPerSector, sectors.data(),
+                sectors.size());
 }
 
 std::uint32_t BuildSDFormat::DrawSerial() {
@@ -38,7 +49,6 @@ namespace {
 constexpr std::uint8_t kJumpToSelf[3] = {BootSector::kNearJump, 0xFD, 0xFF}; // no boot code
 constexpr char kOemName[] = "MSDOS5.0";
 constexpr char kVolumeLabel[] = "NO NAME    ";
-constexpr std::uint32_t kFatCopies = 2;
 constexpr std::uint32_t kFirstFixedDisk = 0x80; // the BIOS drive number
 
 ChsAddress ChsOf(std::uint32_t sector, std::uint32_t heads, std::uint32_t sectorsPerTrack) {
@@ -86,7 +96,7 @@ void BuildSDFormat::RenderBootSector(std::uint8_t* p, std::uint32_t fatSectors16
     PutField(p, BootSector::kBytesPerSector, m_layout.bytesPerSector);
     PutField(p, BootSector::kSectorsPerCluster, m_layout.sectorsPerCluster);
     PutField(p, BootSector::kReservedSectors, m_layout.reservedSectors);
-    PutField(p, BootSector::kNumberOfFats, kFatCopies);
+    PutField(p, BootSector::kNumberOfFats, m_layout.numberOfFats);
     PutField(p, BootSector::kRootEntries, m_layout.rootEntries);
     PutField(p, BootSector::kTotalSectors16, fits16 ? size : 0);
     PutField(p, BootSector::kMediaDescriptor, BootSector::kFixedMedia);

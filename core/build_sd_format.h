@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "card_limits.h"
 #include "sd_card_info.h"
@@ -46,6 +47,10 @@ protected:
 
     // Sector 0 with the one partition entry; the cursor moves to NOM.
     void RenderPartitionTable();
+    // Zeroed sectors to render into.
+    std::vector<std::uint8_t> ZeroSectors(std::uint32_t count) const;
+    // Puts rendered sectors that many sectors past the cursor, which stays.
+    void Place(std::uint32_t sectorsPastCursor, const std::vector<std::uint8_t>& sectors);
     // The boot sector fields both FAT kinds share, with the extended BPB
     // where the FAT kind puts it and its 8-character file-system type.
     void RenderBootSector(std::uint8_t* sector, std::uint32_t fatSectors16, const ExtendedBpbFields& extended,
@@ -103,6 +108,29 @@ protected:
     void WriteBootRecord() override;
 };
 
+// exFAT volumes for SDXC cards: the partition and the cluster heap on the
+// boundary unit of the card's class, one FAT.
+class BuildSDFormatExFAT : public BuildSDFormat {
+public:
+    explicit BuildSDFormatExFAT(const SDCardInfo& card, VolumeSerialSource* serial = nullptr)
+        : BuildSDFormat(card, serial) {}
+
+    void CalcParameters() override;
+
+protected:
+    // The bitmap, the up-case table and the root directory: the heap's first
+    // three clusters, rendered as the extra image sectors.
+    void WriteRootDirectory() override;
+    void WriteFAT() override;
+    // The main and backup boot regions, then zeros up to the FAT.
+    void WriteBootRecord() override;
+    void WritePartitionTable() override;
+};
+
+// What a card above SDHC's largest gets: the FAT32 layout of the cards
+// below, or exFAT by the SDXC rules.
+enum class SdxcFileSystem { kFat32, kExFat };
+
 // The builder the format run uses for this card.
-std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card,
-                                                     VolumeSerialSource* serial = nullptr);
+std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card, VolumeSerialSource* serial = nullptr,
+                                                     SdxcFileSystem sdxc = SdxcFileSystem::kFat32);

@@ -68,6 +68,7 @@ void BuildSDFormatFAT16::CalcParameters() {
     m_layout.rootEntries = kRootEntries;
     m_layout.bytesPerSector = m_card.bytesPerSector;
     m_layout.reservedSectors = 1;
+    m_layout.numberOfFats = 2;
     m_layout.totalSectors = m_card.totalSectors;
     m_layout.extraImageSectors = 0;
 
