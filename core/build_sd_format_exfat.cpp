@@ -170,11 +170,10 @@ void BuildSDFormatExFAT::WriteRootDirectory() {
     std::memcpy(upcaseSectors.data(), upcase.data(), upcase.size());
     Place(clusterSector(kUpcaseCluster), upcaseSectors);
 
-    // An empty volume label, then the bitmap's and the up-case table's entries.
+    // No volume label, then the bitmap's and the up-case table's entries.
     std::vector<std::uint8_t> root = ZeroSectors(1);
     std::uint8_t* label = root.data();
-    PutField(label, kEntryType, kVolumeLabel);
-    PutField(label, kCharacterCount, 0);
+    PutField(label, kEntryType, kNoVolumeLabel);
     std::uint8_t* bitmapEntry = label + ExFat::kDirectoryEntryBytes;
     PutField(bitmapEntry, kEntryType, kAllocationBitmap);
     PutField(bitmapEntry, kFirstCluster, kBitmapCluster);

@@ -78,12 +78,12 @@ constexpr QwordField kDataLength{0x18};  // in bytes; the up-case table's entry 
 // The up-case table's entry.
 constexpr DwordField kTableChecksum{0x04};
 
-// The volume label's entry.
-constexpr ByteField kCharacterCount{0x01}; // 0: no label
-
 constexpr std::uint8_t kAllocationBitmap = 0x81;
 constexpr std::uint8_t kUpcaseTable = 0x82;
-constexpr std::uint8_t kVolumeLabel = 0x83;
+// The volume label's entry with its in-use bit clear: the volume has no
+// label. (An entry in use with no characters is allowed too, but some
+// readers loop on it.)
+constexpr std::uint8_t kNoVolumeLabel = 0x03;
 
 } // namespace Entry
 

@@ -10,11 +10,10 @@
 #include "format_drive.h"
 #include "sector.h"
 
-void VerifySystemArea(SDDrive& drive, const SDCardInfo& card, std::uint32_t serial,
-                      const std::string& path) {
+void VerifySystemArea(SDDrive& drive, const FormatPlan& plan, std::uint32_t serial, const std::string& path) {
     // With the same card and serial the builder renders the same image again.
     FixedSerial fixed(serial);
-    const std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card, &fixed);
+    const std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(plan.card, &fixed, plan.sdxc);
     builder->Build();
     const std::uint8_t* expected = builder->GetImage();
     const std::uint32_t n = builder->GetLayout().ImageSectors();

@@ -150,7 +150,7 @@ TEST_P(ExFatRenderTest, UpcaseTableAndRootDirectory) {
     EXPECT_TRUE(AllZero(table + 5836, std::size_t(c.sc) * kSector - 5836));
 
     const std::uint8_t* root = Cluster(4);
-    EXPECT_EQ(root[0], 0x83); // the volume label: empty
+    EXPECT_EQ(root[0], 0x03); // a volume label entry not in use: no label
     EXPECT_TRUE(AllZero(root + 1, 31));
     const std::uint8_t* bitmap = root + 32;
     EXPECT_EQ(bitmap[0], 0x81);
