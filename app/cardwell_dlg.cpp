@@ -105,10 +105,11 @@ BOOL CCardwellDlg::OnInitDialog() {
         m_bFixedDrive = true;
     }
 
-    SetFormatState(FS_IDLE);
-    RefreshDriveList();
+    // Set before the refresh, which may fail and end initialisation early.
     m_rdoQuick.SetCheck(BST_CHECKED);
     m_hThread.Reset();
+    SetFormatState(FS_IDLE);
+    RefreshDriveList();
     UpdateCapacity();
     return TRUE;
 }
@@ -130,7 +131,7 @@ void CCardwellDlg::SetFormatState(int state) {
             m_cmbDrive.EnableWindow(TRUE);
         m_rdoQuick.EnableWindow(TRUE);
         m_rdoFull.EnableWindow(TRUE);
-        m_btnStart.EnableWindow(TRUE);
+        m_btnStart.EnableWindow(m_bDriveSelected);
         m_btnClose.EnableWindow(TRUE);
         m_btnHelp.EnableWindow(TRUE);
         m_progress.SetPos(0);
@@ -141,9 +142,9 @@ void CCardwellDlg::SetFormatState(int state) {
     }
 }
 
-// Close, Esc and the close box end the dialog only while no format runs.
+// Close, Esc and the close box end the dialog only while no format runs or starts.
 void CCardwellDlg::OnCancel() {
-    if (m_nFormatState == FS_IDLE)
+    if (IsIdle())
         CDialog::OnCancel();
 }
 

@@ -61,13 +61,21 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // No Start runs and no format: a command may begin one, or end the dialog.
+    bool IsIdle() const { return m_nFormatState == FS_IDLE && !m_bStarting; }
     // Start's part on the dialog's thread: the checks, the lock, the worker.
     void StartFormat(int drive);
     // Releases the drive of a format that did not start.
     void ReleaseDrive();
+    // Back to rest after the worker could not be made: the card is given back.
+    void AbandonFormat();
+    // Nothing to format: an empty capacity, Start off until a card is selected.
+    void ShowNoCard();
     static DWORD WINAPI FormatThreadProc(LPVOID parameter);
     void RunFormat();
     void CompleteFormat();
+    // RefreshDriveList's work: the list anew when the drive mask changed.
+    void RebuildDriveList();
     // The drive number of the selected item, or 0 when nothing is selected.
     int SelectedDrive() const;
 
@@ -90,6 +98,12 @@ private:
     BOOL m_bBusy = FALSE;
     UniqueHandle m_hThread;
     bool m_bFixedDrive = false;
+    // A listed drive is selected and the device manager is there to format
+    // it: Start is on whenever the dialog is at rest.
+    bool m_bDriveSelected = false;
+    // Start's checks and message boxes run: commands that arrive meanwhile
+    // (a queued click) must not start a second format or end the dialog.
+    bool m_bStarting = false;
     // The volume root of the drive being formatted ("E:\"), fixed at Start:
     // the list's selection may move while the format runs.
     std::wstring m_strFormatRoot;

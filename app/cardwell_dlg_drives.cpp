@@ -7,31 +7,32 @@
 #include "cardwell_dlg.h"
 #include "create_drive.h"
 #include "dd_functions.h"
+#include "drive_names.h"
 
 namespace {
 
-constexpr int kFirstDrive = 1;  // A:
-constexpr int kLastDrive = 26;  // Z:
 constexpr std::int32_t kLocCapacityDrive = 650;
-
-// "E:\" for drive 5.
-std::wstring DriveRoot(int driveNumber) {
-    return {static_cast<wchar_t>(L'@' + driveNumber), L':', L'\\'};
-}
 
 } // namespace
 
 int CCardwellDlg::SelectedDrive() const {
     const int index = m_cmbDrive.GetCurSel();
-    if (index == CB_ERR)
-        return 0;
-    const std::wstring item = m_cmbDrive.GetLBText(index);
-    return item.empty() ? 0 : item[0] - L'@';
+    return index == CB_ERR ? 0 : DriveNumber(m_cmbDrive.GetLBText(index));
 }
 
 void CCardwellDlg::RefreshDriveList() {
     if (!m_pManager || m_bFixedDrive)
         return;
+    try {
+        RebuildDriveList();
+    } catch (...) {
+        // Whatever the list holds now, no capacity or Start is left from before.
+        ShowNoCard();
+        throw;
+    }
+}
+
+void CCardwellDlg::RebuildDriveList() {
     std::uint32_t mask = 0;
     m_pManager->EnumSDDrive(&mask);
     if (mask == m_dwDriveMask)
@@ -67,13 +68,18 @@ void CCardwellDlg::RefreshDriveList() {
     UpdateCapacity();
 }
 
-void CCardwellDlg::UpdateCapacity() {
+void CCardwellDlg::ShowNoCard() {
+    m_bDriveSelected = false;
     m_btnStart.EnableWindow(FALSE);
+    m_stcCapacity.SetWindowText(L"");
+}
+
+void CCardwellDlg::UpdateCapacity() {
+    ShowNoCard();
     const int drive = SelectedDrive();
-    if (!m_pManager || drive == 0) {
-        m_stcCapacity.SetWindowText(L"");
+    if (!m_pManager || drive == 0)
         return;
-    }
+    m_bDriveSelected = true;
     try {
         const std::unique_ptr<SDDrive> card = CreateDrive(*m_pManager, drive);
         if (!card)
@@ -84,7 +90,7 @@ void CCardwellDlg::UpdateCapacity() {
         std::swprintf(text, sizeof text / sizeof text[0], m_strCapacityFormat.c_str(), double(megabytes));
         m_stcCapacity.SetWindowText(text);
     } catch (...) {
-        m_stcCapacity.SetWindowText(L"");
+        // A card that cannot be read leaves the label empty and shows no message.
     }
     // Start stays off while a format runs, whatever the list does meanwhile.
     if (m_nFormatState == FS_IDLE)

@@ -3,6 +3,7 @@
 #include "cardwell_dlg.h"
 #include "create_drive.h"
 #include "dd_functions.h"
+#include "drive_names.h"
 #include "format_drive.h"
 #include "messages.h"
 #include "mounted_volume.h"
@@ -20,20 +21,26 @@ enum : std::int32_t {
 } // namespace
 
 void CCardwellDlg::OnOK() {
-    if (m_nFormatState != FS_IDLE)
+    if (!IsIdle())
         return;
     // The default button may deliver Start while it is disabled.
     if (!m_pManager)
         return;
     const int drive = SelectedDrive();
     if (drive == 0) {
-        m_stcCapacity.SetWindowText(L"");
+        ShowNoCard();
         return;
     }
     StartFormat(drive);
 }
 
 void CCardwellDlg::StartFormat(int drive) {
+    struct Starting {
+        bool& flag;
+        explicit Starting(bool& starting) : flag(starting) { flag = true; }
+        ~Starting() { flag = false; }
+    } starting(m_bStarting);
+
     m_pDrive = CreateDrive(*m_pManager, drive);
     if (!m_pDrive)
         throw ErrorObject(kOriginDialog, kLocStartDrive, kErrNoDrive);
@@ -66,16 +73,14 @@ void CCardwellDlg::StartFormat(int drive) {
         return;
     }
 
-    m_strFormatRoot = m_cmbDrive.GetLBText(m_cmbDrive.GetCurSel());
+    // The list may have moved under the message boxes: the root is the drive's own.
+    m_strFormatRoot = DriveRoot(drive);
     SetFormatState(FS_FORMATTING);
     DWORD threadId = 0;
     m_hThread.Reset(::CreateThread(nullptr, 0, &CCardwellDlg::FormatThreadProc, this, 0, &threadId));
     if (!m_hThread.IsValid()) {
-        // Back to rest, with the card released, so that the dialog stays usable.
         ReportError(ErrorObject(kOriginDialog, kLocCreateThread, kErrGeneral));
-        m_pDrive->Unlock();
-        ReleaseDrive();
-        SetFormatState(FS_IDLE);
+        AbandonFormat();
         return;
     }
     m_dwThreadId = threadId;
@@ -83,6 +88,14 @@ void CCardwellDlg::StartFormat(int drive) {
 
 void CCardwellDlg::ReleaseDrive() {
     m_pDrive.reset();
+}
+
+void CCardwellDlg::AbandonFormat() {
+    // At rest first: the unlock may fail (on Windows 9x it throws), and the
+    // dialog must stay usable all the same; the command's wrapper reports it.
+    const std::unique_ptr<SDDrive> drive = std::move(m_pDrive);
+    SetFormatState(FS_IDLE);
+    drive->Unlock();
 }
 
 // The worker: nothing it runs may end the thread early, for the dialog

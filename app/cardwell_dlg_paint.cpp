@@ -127,7 +127,7 @@ void CCardwellDlg::OnPaint() {
     // The banner's anchor is the hidden static's top-left corner.
     RECT client, banner;
     GetClientRect(&client);
-    ::GetWindowRect(m_stcBanner.m_hWnd, &banner);
+    m_stcBanner.GetWindowRect(&banner);
     ScreenToClient(&banner);
     const POINT anchor = {banner.left, banner.top};
     const int width = client.right - client.left;

@@ -6,13 +6,15 @@
 
 namespace {
 
-// The Windows folder's hh.exe; empty when the folder is unknown.
+// The hh.exe of the system's Windows folder; empty when the folder is unknown.
+// On a terminal server GetWindowsDirectoryW would answer the user's own
+// folder, which holds no viewer.
 std::wstring HelpViewerPath() {
     std::wstring folder(MAX_PATH, L'\0');
-    UINT length = ::GetWindowsDirectoryW(&folder[0], static_cast<UINT>(folder.size()));
+    UINT length = ::GetSystemWindowsDirectoryW(&folder[0], static_cast<UINT>(folder.size()));
     if (length >= folder.size()) {
         folder.resize(length);
-        length = ::GetWindowsDirectoryW(&folder[0], static_cast<UINT>(folder.size()));
+        length = ::GetSystemWindowsDirectoryW(&folder[0], static_cast<UINT>(folder.size()));
     }
     if (length == 0 || length >= folder.size())
         return std::wstring();

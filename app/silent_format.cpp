@@ -4,6 +4,7 @@
 #include "cardwell_app.h"
 #include "create_drive.h"
 #include "dd_functions.h"
+#include "drive_names.h"
 #include "format_drive.h"
 #include "mounted_volume.h"
 #include "sd_device_manager.h"
@@ -27,7 +28,7 @@ enum : int {
 int FormatSilently(const std::wstring& drive) {
     if (drive.empty())
         return kSilentNoCard;
-    const int driveNumber = drive[0] - L'@';
+    const int driveNumber = DriveNumber(drive);
     try {
         SDDeviceManager manager;
         std::uint16_t status = 0;
@@ -55,7 +56,7 @@ int FormatSilently(const std::wstring& drive) {
         card->Unlock();
         card.reset();
 
-        NotifyShellOfNewVolume(drive + L"\\");
+        NotifyShellOfNewVolume(DriveRoot(driveNumber));
 
         VolumeIdentity volume;
         const bool readable = QueryMountedVolume(drive[0], volume);

@@ -21,8 +21,17 @@ INT_PTR CDialog::DoModal() {
     RegisterCommonControls();
     const CWinApp* app = AfxGetApp();
     const HINSTANCE instance = app ? app->m_hInstance : ::GetModuleHandleW(nullptr);
-    return ::DialogBoxParamW(instance, MAKEINTRESOURCEW(m_nIDTemplate), m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
-                             &CDialog::StartProc, reinterpret_cast<LPARAM>(this));
+    return ::DialogBoxParamW(instance, MAKEINTRESOURCEW(m_nIDTemplate), Owner(), &CDialog::StartProc,
+                             reinterpret_cast<LPARAM>(this));
+}
+
+// Without a parent the application's main window owns the dialog, so that it
+// is modal to that window too; the main dialog itself, not yet made, has none.
+HWND CDialog::Owner() const {
+    if (m_pParentWnd)
+        return m_pParentWnd->m_hWnd;
+    const CWinApp* app = AfxGetApp();
+    return app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
 }
 
 // The dialog procedure only hands the new window to its object, which then
@@ -61,13 +70,13 @@ BOOL CDialog::OnCmdMsg(UINT id, int code) {
 }
 
 BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
+    CDataExchange dx(this);
+    DoDataExchange(&dx);
     return TRUE;
 }
 
 void CDialog::OnOK() {
-    if (UpdateData(TRUE))
-        EndDialog(IDOK);
+    EndDialog(IDOK);
 }
 
 void CDialog::OnCancel() {
@@ -75,12 +84,6 @@ void CDialog::OnCancel() {
 }
 
 void CDialog::DoDataExchange(CDataExchange*) {}
-
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    CDataExchange dx(this, saveAndValidate);
-    DoDataExchange(&dx);
-    return TRUE;
-}
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
     if (!control.m_hWnd)

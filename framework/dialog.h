@@ -6,7 +6,8 @@ class CDataExchange;
 
 // A modal dialog from a template of the program's resources. Its messages
 // run through its message table from WM_INITDIALOG on; IDOK and IDCANCEL
-// reach OnOK and OnCancel.
+// reach OnOK and OnCancel. It is owned by its parent, or without one by the
+// application's main window, which it keeps disabled while it runs.
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
@@ -21,9 +22,8 @@ protected:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    // Binds the control objects to the dialog's controls.
     virtual void DoDataExchange(CDataExchange* dx);
-    // Runs DoDataExchange; saveAndValidate is FALSE when controls are bound.
-    BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL OnCmdMsg(UINT id, int code) override;
@@ -32,16 +32,17 @@ protected:
     CWnd* m_pParentWnd;
 
 private:
+    // The window that owns the dialog while it runs, or null.
+    HWND Owner() const;
     static INT_PTR CALLBACK StartProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // What DoDataExchange is given: the dialog whose controls are bound.
 class CDataExchange {
 public:
-    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    explicit CDataExchange(CWnd* dialog) : m_pDlgWnd(dialog) {}
 
     CWnd* m_pDlgWnd;
-    BOOL m_bSaveAndValidate;
 };
 
 // Binds a control object to the dialog's control with the id.

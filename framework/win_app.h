@@ -37,7 +37,6 @@ public:
     virtual void ReportCallbackFailure();
 
     void SetHelpType(AppHelpType type) { m_eHelpType = type; }
-    AppHelpType GetHelpType() const { return m_eHelpType; }
     // The arguments after the program name.
     const std::vector<std::wstring>& Arguments() const { return m_arguments; }
 

@@ -32,6 +32,7 @@ const std::vector<ImportReplacement>& Replacements(bool wholeProgram) {
         SIM_REPLACEMENT(kKernel32, GetDriveTypeW),
         SIM_REPLACEMENT(kKernel32, GetVolumeNameForVolumeMountPointW),
         SIM_REPLACEMENT(kKernel32, GetVolumeNameForVolumeMountPointA),
+        SIM_REPLACEMENT(kKernel32, GetWindowsDirectoryW),
         SIM_REPLACEMENT(kKernel32, SetErrorMode),
         SIM_REPLACEMENT(kKernel32, VirtualAlloc),
         SIM_REPLACEMENT(kKernel32, VirtualFree),

@@ -32,6 +32,7 @@ BOOL WINAPI SimGetVolumeInformationW(LPCWSTR root, LPWSTR name, DWORD nameSize, 
 UINT WINAPI SimGetDriveTypeW(LPCWSTR root);
 BOOL WINAPI SimGetVolumeNameForVolumeMountPointW(LPCWSTR mountPoint, LPWSTR name, DWORD size);
 BOOL WINAPI SimGetVolumeNameForVolumeMountPointA(LPCSTR mountPoint, LPSTR name, DWORD size);
+UINT WINAPI SimGetWindowsDirectoryW(LPWSTR buffer, UINT size);
 UINT WINAPI SimSetErrorMode(UINT mode);
 void WINAPI SimSHChangeNotify(LONG eventId, UINT flags, LPCVOID item1, LPCVOID item2);
 

@@ -111,6 +111,21 @@ UINT WINAPI SimGetDriveTypeW(LPCWSTR root) {
     });
 }
 
+// A terminal server answers a program not marked as aware of it the user's own
+// Windows folder; a scenario without one leaves the answer to the system.
+UINT WINAPI SimGetWindowsDirectoryW(LPWSTR buffer, UINT size) {
+    const std::wstring folder =
+        WithMachine(std::wstring(), [](Machine& machine) { return machine.Script().userWindowsFolder; });
+    if (folder.empty())
+        return ::GetWindowsDirectoryW(buffer, size);
+    Record("GetWindowsDirectoryW " + Narrow(folder.c_str()));
+    const UINT length = static_cast<UINT>(folder.size());
+    if (!buffer || size <= length)
+        return length + 1;
+    std::memcpy(buffer, folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
+    return length;
+}
+
 UINT WINAPI SimSetErrorMode(UINT mode) {
     Record("SetErrorMode " + Hex(mode));
     return ::SetErrorMode(mode);

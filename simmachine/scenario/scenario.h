@@ -142,6 +142,8 @@ enum class User { kAdmin, kStandard };
 struct Scenario {
     SystemVersion system;
     User user = User::kAdmin;
+    // What GetWindowsDirectoryW answers; empty: the system's own folder.
+    std::wstring userWindowsFolder;
     bool tokenLengthQuerySucceeds = false; // GetTokenInformation without a buffer answers TRUE
     std::map<unsigned, DiskDescription> disks;
     std::map<wchar_t, DriveDescription> drives; // by upper-case letter

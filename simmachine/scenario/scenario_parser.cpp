@@ -238,6 +238,10 @@ bool ParseLibrary(const ScenarioLine& line, Scenario& scenario, int) {
 }
 
 bool ParseUser(const ScenarioLine& line, Scenario& scenario, int) {
+    if (line.Size() >= 3 && line[1] == "windows-folder") {
+        scenario.userWindowsFolder = FilePath(line, 2);
+        return !scenario.userWindowsFolder.empty();
+    }
     if (line.Size() != 2 || (line[1] != "admin" && line[1] != "standard"))
         return false;
     scenario.user = line[1] == "admin" ? User::kAdmin : User::kStandard;

@@ -66,6 +66,8 @@
 //       (the SD commands, or only those with index I, fail with ERROR_IO_DEVICE)
 //   log PATH
 //   user admin|standard   (whether the token's groups hold Administrators; admin unless given)
+//   user windows-folder PATH   (the user's own Windows folder, which GetWindowsDirectoryW answers, as a terminal
+//       server does for a program not marked as aware of it; the system's Windows folder stays the real one)
 //   token length-query-succeeds   (GetTokenInformation without a buffer answers TRUE)
 // A disk or drive is defined before the lines that refer to it.
 // Returns 0, or the 1-based number of the first line not understood.

@@ -4,6 +4,7 @@
 #include <future>
 
 #include "cardwell_fixture.h"
+#include "case_name.h"
 #include "dialog_driver.h"
 #include "machine_program.h"
 #include "program_run.h"
@@ -14,6 +15,9 @@
 #include "text.h"
 
 namespace {
+
+// The shell told that E: went away and came back, as after its format.
+const std::vector<std::string> kShellToldAboutE = {"SHChangeNotify 0x80 E:\\", "SHChangeNotify 0x100 E:\\"};
 
 class DialogTest : public CardwellTest {
 protected:
@@ -73,20 +77,54 @@ protected:
         ExpectBox(IDS_CONFIRM_FORMAT, {IDOK, IDCANCEL});
     }
 
-    // At rest: every control on, the bar empty. A message box that has just
-    // gone may leave the dialog a moment before it gets there.
-    void ExpectIdle() {
+    // The card in E: formatted from the dialog, until its second write, which
+    // waits for the test's release.
+    void StartHeldFormat(const CardImage& card, const std::string& lines = "") {
+        ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n" + lines)));
+        StartAndConfirm();
+        ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
+    }
+
+    // At rest: every control on but Start, which is on only with a card to
+    // format, the bar empty. A message box that has just gone may leave the
+    // dialog a moment before it gets there.
+    void ExpectIdle(bool withCard = true) {
         const auto idle = [&] {
-            for (int id : {IDC_DRIVE, IDC_QUICK, IDC_FULL, IDOK, IDCANCEL, IDHELP})
+            for (int id : {IDC_DRIVE, IDC_QUICK, IDC_FULL, IDCANCEL, IDHELP})
                 if (!IsControlEnabled(m_dialog, id))
                     return false;
             return ProgressPosition(m_dialog, IDC_PROGRESS) == 0;
         };
         for (const DWORD start = ::GetTickCount(); !idle() && ::GetTickCount() - start < 10000;)
             ::Sleep(10);
-        for (int id : {IDC_DRIVE, IDC_QUICK, IDC_FULL, IDOK, IDCANCEL, IDHELP})
+        for (int id : {IDC_DRIVE, IDC_QUICK, IDC_FULL, IDCANCEL, IDHELP})
             EXPECT_TRUE(IsControlEnabled(m_dialog, id)) << id;
+        EXPECT_EQ(IsControlEnabled(m_dialog, IDOK), withCard);
         EXPECT_EQ(ProgressPosition(m_dialog, IDC_PROGRESS), 0);
+    }
+
+    // No card to format: an empty capacity, Start off, the format option set.
+    void ExpectNoCardShown() {
+        EXPECT_EQ(ControlText(m_dialog, IDC_CAPACITY), L"");
+        EXPECT_FALSE(IsControlEnabled(m_dialog, IDOK));
+        EXPECT_EQ(ButtonCheck(m_dialog, IDC_QUICK), BST_CHECKED);
+        EXPECT_TRUE(IsControlEnabled(m_dialog, IDCANCEL));
+        EXPECT_TRUE(IsControlEnabled(m_dialog, IDHELP));
+    }
+
+    // Waits until the dialog has handled what was posted to it so far: a
+    // timer message posted behind it refreshes the list, which asks for the
+    // drive mask once more.
+    void WaitUntilHandled() {
+        const auto asked = [&] {
+            const std::vector<std::string> log = m_program->Machine().Log();
+            return std::count(log.begin(), log.end(), std::string("DDEnumSDDrive"));
+        };
+        const auto before = asked();
+        ::PostMessageW(m_dialog, WM_TIMER, 0, 0);
+        for (const DWORD start = ::GetTickCount(); asked() == before && ::GetTickCount() - start < 30000;)
+            ::Sleep(10);
+        ASSERT_GT(asked(), before) << "the dialog did not get to its timer message";
     }
 
     DWORD CloseAndWait() {
@@ -222,8 +260,88 @@ TEST_P(DialogRefusalTest, StartIsRefusedWithItsMessage) {
     EXPECT_TRUE(NothingWritten());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialog, DialogRefusalTest, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogRefusalTest, ::testing::ValuesIn(kRefusals), CaseName());
+
+// A command that arrives while Start's own message box shows (a queued
+// click, an automation tool's click on the button, which stays enabled) is
+// ignored: the first Start goes on alone and the dialog stays up. Were a
+// second Start to ask again, its confirmation is answered as the case says.
+struct CommandUnderStartCase {
+    const char* name;
+    const char* lines;
+    UINT shownBox;   // the box the command arrives under
+    int command;     // IDOK Start, IDCANCEL Close
+    int innerAnswer; // to a second confirmation
+};
+
+const CommandUnderStartCase kCommandsUnderStart[] = {
+    {"StartUnderTheConfirmationBothAnsweredOk", "", IDS_CONFIRM_FORMAT, IDOK, IDOK},
+    {"StartUnderTheConfirmationTheInnerCancelled", "", IDS_CONFIRM_FORMAT, IDOK, IDCANCEL},
+    {"StartUnderTheWriteProtectedMessage", "disk 1 write-protected\n", IDS_ERR_WRITE_PROTECTED, IDOK, IDOK},
+    {"CloseUnderTheConfirmation", "", IDS_CONFIRM_FORMAT, IDCANCEL, IDOK},
+};
+
+class DialogCommandUnderStartTest : public DialogTest, public ::testing::WithParamInterface<CommandUnderStartCase> {};
+
+TEST_P(DialogCommandUnderStartTest, IsIgnored) {
+    const CommandUnderStartCase& c = GetParam();
+    const CardImage card = Card(L"card.img");
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + c.lines)));
+    const bool formats = c.shownBox == IDS_CONFIRM_FORMAT;
+    if (formats)
+        Click(m_dialog, IDOK);
+    else
+        StartAndConfirm();
+    const ShownBox shown = WaitForMessageBox(m_program->ProcessId());
+    ASSERT_NE(shown.window, nullptr);
+    ASSERT_EQ(shown.text, m_strings.Get(c.shownBox));
+    Click(m_dialog, c.command);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilHandled());
+    EXPECT_TRUE(::IsWindowVisible(m_dialog));
+
+    const std::vector<ShownBox> boxes = MessageBoxes(m_program->ProcessId());
+    EXPECT_EQ(boxes.size(), 1u) << "the command asked again";
+    for (const ShownBox& box : boxes)
+        Answer(box, box.window == shown.window ? IDOK : c.innerAnswer);
+    ASSERT_TRUE(WaitUntilGone(shown.window));
+    if (formats)
+        ExpectBox(IDS_FORMAT_COMPLETE);
+    ExpectIdle();
+    EXPECT_EQ(CloseAndWait(), 0u);
+    const std::size_t runs = formats ? 1 : 0;
+    EXPECT_EQ(Calls("DeviceIoControl volume:E FSCTL_LOCK_VOLUME").size(), runs);
+    EXPECT_EQ(Calls("CreateThread").size(), runs);
+    EXPECT_TRUE(formats || NothingWritten());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogCommandUnderStartTest, ::testing::ValuesIn(kCommandsUnderStart), CaseName());
+
+// The list moves under the confirmation (the card's drive leaves it, another
+// is selected): completion tells the shell about, and reads back, the drive
+// formatted. The other drive's blank card would not read back.
+TEST_F(DialogTest, ASelectionMovedUnderTheConfirmationLeavesCompletionOnTheDriveFormatted) {
+    const CardImage e = Card(L"e.img"), f = Card(L"f.img");
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, e) + CardIn('F', 2, f))));
+    ASSERT_EQ(ListSelection(m_dialog, IDC_DRIVE), 0);
+    Click(m_dialog, IDOK);
+    const ShownBox confirm = WaitForMessageBox(m_program->ProcessId());
+    ASSERT_NE(confirm.window, nullptr);
+    const RunningMachine& machine = m_program->Machine();
+    machine.Send("hub mask 0x40\n");
+    machine.BroadcastRemoval("E");
+    EXPECT_EQ(ListItems(m_dialog, IDC_DRIVE), std::vector<std::wstring>{L"F:\\"});
+    EXPECT_EQ(ListSelection(m_dialog, IDC_DRIVE), 0);
+
+    Answer(confirm, IDOK);
+    ASSERT_TRUE(WaitUntilGone(confirm.window));
+    ExpectBox(IDS_FORMAT_COMPLETE);
+    ExpectIdle();
+    EXPECT_EQ(CloseAndWait(), 0u);
+    EXPECT_FALSE(Calls("WriteFile disk:1").empty());
+    EXPECT_TRUE(Calls("WriteFile disk:2").empty());
+    EXPECT_EQ(Calls("SHChangeNotify"), kShellToldAboutE);
+    EXPECT_EQ(Calls("GetVolumeInformationW"), std::vector<std::string>{"GetVolumeInformationW E:\\"});
+}
 
 TEST_F(DialogTest, TheLargestCardTheDialogTakesIsConfirmed) {
     const CardImage card = Card(L"card.img");
@@ -304,11 +422,15 @@ TEST_F(DialogTest, TheAboutBoxComesFromTheSystemMenuAndIgnoresF1) {
     ::PostMessageW(m_dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
     const HWND about = ::WaitForDialog(m_program->ProcessId(), L"About ZEVORAN SD Memory Card Format");
     ASSERT_NE(about, nullptr);
+    // Modal to the main dialog: owned by it, which takes no clicks meanwhile.
+    EXPECT_EQ(::GetWindow(about, GW_OWNER), m_dialog);
+    EXPECT_FALSE(::IsWindowEnabled(m_dialog));
     HELPINFO help = {};
     help.cbSize = sizeof help;
     EXPECT_EQ(::SendMessageW(about, WM_HELP, 0, reinterpret_cast<LPARAM>(&help)), TRUE);
     Click(about, IDOK);
     EXPECT_TRUE(WaitUntilGone(about));
+    EXPECT_TRUE(::IsWindowEnabled(m_dialog));
     EXPECT_EQ(CloseAndWait(), 0u);
     EXPECT_TRUE(Calls("CreateProcessW").empty());
 }
@@ -357,16 +479,13 @@ TEST_P(DialogTokenFailureTest, IsReportedAndTheDialogOpensWithoutACard) {
     EXPECT_TRUE(Calls("LoadLibraryExW").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialog, DialogTokenFailureTest, ::testing::ValuesIn(kTokenFailures),
-                         [](const ::testing::TestParamInfo<TokenFailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogTokenFailureTest, ::testing::ValuesIn(kTokenFailures), CaseName());
 
 // While a format runs (its second write held): every control off, Close,
 // stand-by and the end of the session refused; after it, all allowed again.
 TEST_F(DialogTest, WhileAFormatRunsTheDialogRefusesToCloseAndTheSystemToSleepOrEnd) {
     const CardImage card = Card(L"card.img");
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n")));
-    StartAndConfirm();
-    ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
+    ASSERT_NO_FATAL_FAILURE(StartHeldFormat(card));
 
     for (int id : {IDC_DRIVE, IDC_QUICK, IDC_FULL, IDOK, IDCANCEL, IDHELP})
         EXPECT_FALSE(IsControlEnabled(m_dialog, id)) << id;
@@ -413,13 +532,12 @@ TEST_F(DialogTest, OnWindows9xStandByIsRefusedWithoutAMessage) {
 
 // A card leaves and another arrives while a format runs: the list follows,
 // Start stays off, and completion tells the shell about, and reads back, the
-// drive that was formatted, not the one the list shows by then.
+// drive that was formatted, not the one the list shows by then. When the
+// other card has left too, the dialog comes to rest with Start off.
 TEST_F(DialogTest, CardsComingAndGoingDuringAFormatLeaveItsCompletionOnItsDrive) {
     const CardImage card = Card(L"card.img");
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n")));
-    StartAndConfirm();
+    ASSERT_NO_FATAL_FAILURE(StartHeldFormat(card));
     const RunningMachine& machine = m_program->Machine();
-    ASSERT_TRUE(machine.WaitUntilHeld(1, 30000));
 
     machine.Send("disk 2 sectors 65536\ndrive F disk 2\nhub mask 0x40\n");
     machine.BroadcastRemoval("E");
@@ -427,15 +545,62 @@ TEST_F(DialogTest, CardsComingAndGoingDuringAFormatLeaveItsCompletionOnItsDrive)
     EXPECT_EQ(ListItems(m_dialog, IDC_DRIVE), std::vector<std::wstring>{L"F:\\"});
     EXPECT_EQ(ListSelection(m_dialog, IDC_DRIVE), 0);
     EXPECT_FALSE(IsControlEnabled(m_dialog, IDOK));
+    machine.Send("hub mask 0\n");
+    machine.BroadcastRemoval("F");
+    EXPECT_TRUE(ListItems(m_dialog, IDC_DRIVE).empty());
 
     machine.Release(1);
     ExpectBox(IDS_FORMAT_COMPLETE);
-    ExpectIdle();
+    ExpectIdle(false);
+    ExpectNoCardShown();
     EXPECT_EQ(CloseAndWait(), 0u);
-    EXPECT_EQ(Calls("SHChangeNotify"), (std::vector<std::string>{"SHChangeNotify 0x80 E:\\", "SHChangeNotify 0x100 E:\\"}));
+    EXPECT_EQ(Calls("SHChangeNotify"), kShellToldAboutE);
     EXPECT_EQ(Calls("GetVolumeInformationW").size(), 1u);
     EXPECT_EQ(Calls("GetVolumeInformationW E:\\").size(), 1u);
 }
+
+// A refresh of the list that fails, as the dialog opens or on a device
+// change: the error is shown, and no capacity and no Start are left over
+// from before it.
+struct RefreshFailureCase {
+    const char* name;
+    const char* lines;
+    bool onDeviceChange;
+    const wchar_t* code;
+};
+
+const RefreshFailureCase kRefreshFailures[] = {
+    {"DriveMaskAtStart", "hub DDEnumSDDrive results 0x1500\n", false, L"0x00A51500"},
+    {"CardCheckAtStart", "hub DDChkSDCard results 0x1200\n", false, L"0x00AE1200"},
+    {"DriveMaskOnADeviceChange", "hub DDEnumSDDrive results 0 0x1500\n", true, L"0x00A51500"},
+    {"CardCheckOnADeviceChange", "hub DDChkSDCard results 0 0x1200\n", true, L"0x00AE1200"},
+};
+
+class DialogRefreshFailureTest : public DialogTest, public ::testing::WithParamInterface<RefreshFailureCase> {};
+
+TEST_P(DialogRefreshFailureTest, LeavesNoCardShown) {
+    const RefreshFailureCase& c = GetParam();
+    const CardImage card = Card(L"card.img");
+    const std::wstring scenario = Scenario(CardIn('E', 1, card) + c.lines);
+    if (c.onDeviceChange) {
+        ASSERT_NO_FATAL_FAILURE(Start(scenario));
+        EXPECT_EQ(ControlText(m_dialog, IDC_CAPACITY), L"32.0MB");
+        EXPECT_TRUE(IsControlEnabled(m_dialog, IDOK));
+        // Another drive: the mask changes, so the list is rebuilt.
+        m_program->Machine().Send("disk 2 sectors 65536\ndrive F disk 2\n");
+        auto broadcast = std::async(std::launch::async, [&] { return m_program->Machine().BroadcastArrival("F"); });
+        ExpectError(c.code);
+        broadcast.get();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Launch(scenario));
+        ExpectError(c.code);
+        ASSERT_NO_FATAL_FAILURE(WaitForDialog());
+    }
+    ExpectNoCardShown();
+    EXPECT_EQ(CloseAndWait(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogRefreshFailureTest, ::testing::ValuesIn(kRefreshFailures), CaseName());
 
 TEST_F(DialogTest, OnlyVolumeChangesRefreshTheList) {
     const CardImage card = Card(L"card.img");
@@ -458,14 +623,11 @@ TEST_F(DialogTest, OnlyVolumeChangesRefreshTheList) {
 }
 
 // An error while a format runs (the list's refresh fails) is shown, but the
-// dialog stays busy until the format ends.
+// dialog stays busy until the format ends; the failed refresh leaves no
+// capacity and no Start behind.
 TEST_F(DialogTest, AnErrorDuringAFormatLeavesTheDialogBusy) {
     const CardImage card = Card(L"card.img");
-    const std::string lines = CardIn('E', 1, card) + "disk 1 hold-after-writes 1\n" +
-                              "hub DDEnumSDDrive results 0 0x1500\n";
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario(lines)));
-    StartAndConfirm();
-    ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
+    ASSERT_NO_FATAL_FAILURE(StartHeldFormat(card, "hub DDEnumSDDrive results 0 0x1500\n"));
     auto broadcast = std::async(std::launch::async, [&] { return m_program->Machine().BroadcastArrival("F"); });
     ExpectError(L"0x00A51500");
     broadcast.get();
@@ -473,28 +635,55 @@ TEST_F(DialogTest, AnErrorDuringAFormatLeavesTheDialogBusy) {
     EXPECT_FALSE(IsControlEnabled(m_dialog, IDCANCEL));
     m_program->Machine().Release(1);
     ExpectBox(IDS_FORMAT_COMPLETE);
-    ExpectIdle();
+    ExpectIdle(false);
+    ExpectNoCardShown();
     EXPECT_EQ(CloseAndWait(), 0u);
 }
 
-TEST_F(DialogTest, AWorkerThatCannotStartLeavesTheCardFreeAndTheDialogIdle) {
+// The worker cannot be made: the error is shown, the card is given back (on
+// Windows 9x the device manager may refuse it, which is shown too) and left
+// untouched, and the dialog returns to rest all the same.
+struct WorkerFailureCase {
+    const char* name;
+    const char* system;
+    const char* lines;
+    std::vector<const wchar_t*> errors;
+    const char* lock;   // the call that locked the card
+    const char* unlock; // the call that gave it back
+};
+
+const WorkerFailureCase kWorkerFailures[] = {
+    {"OnWindowsNt", "nt 10 0 19045", "", {L"0x2306FF00"}, "DeviceIoControl volume:E FSCTL_LOCK_VOLUME",
+     "DeviceIoControl volume:E FSCTL_UNLOCK_VOLUME"},
+    {"OnWindows9xWhoseUnlockFails", "9x 4 10 2222", "hub DDUnlockDrive results 0x1300\n",
+     {L"0x2306FF00", L"0x00C21300"}, "DDLockDrive", "DDUnlockDrive"},
+};
+
+class DialogWorkerFailureTest : public DialogTest, public ::testing::WithParamInterface<WorkerFailureCase> {};
+
+TEST_P(DialogWorkerFailureTest, LeavesTheCardFreeAndTheDialogIdle) {
+    const WorkerFailureCase& c = GetParam();
     const CardImage card = Card(L"card.img");
     const std::uint64_t before = card.Digest();
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "fail CreateThread\n")));
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario(CardIn('E', 1, card) + "fail CreateThread\n" + c.lines, c.system)));
     StartAndConfirm();
-    ExpectError(L"0x2306FF00");
+    for (const wchar_t* code : c.errors)
+        ExpectError(code);
     ExpectIdle();
     EXPECT_EQ(CloseAndWait(), 0u);
     EXPECT_EQ(card.Digest(), before);
-    // The volume was locked for the format and given back.
-    EXPECT_EQ(Calls("DeviceIoControl volume:E FSCTL_LOCK_VOLUME").size(), 1u);
-    EXPECT_EQ(Calls("DeviceIoControl volume:E FSCTL_UNLOCK_VOLUME").size(), 1u);
+    EXPECT_EQ(Calls(c.lock).size(), 1u);
+    EXPECT_EQ(Calls(c.unlock).size(), 1u);
 }
 
-// Help starts the viewer of the Windows folder by its full path, with the
-// help file beside the program quoted.
+INSTANTIATE_TEST_SUITE_P(Dialog, DialogWorkerFailureTest, ::testing::ValuesIn(kWorkerFailures), CaseName());
+
+// Help starts the viewer of the system's Windows folder by its full path,
+// with the help file beside the program quoted. On a terminal server the
+// Windows folder of a program not marked as aware of it is the user's own,
+// which holds no viewer.
 TEST_F(DialogTest, HelpAndF1StartTheViewerOnTheHelpFile) {
-    ASSERT_NO_FATAL_FAILURE(Start(Scenario("")));
+    ASSERT_NO_FATAL_FAILURE(Start(Scenario("user windows-folder C:\\users\\card\\WINDOWS\n")));
     Click(m_dialog, IDHELP);
     HELPINFO help = {};
     help.cbSize = sizeof help;

@@ -62,6 +62,7 @@ TEST_F(ScenarioTest, EveryStatementLoads) {
         "fail CreateProcessW\n"
         "user standard\n"
         "user admin\n"
+        "user windows-folder C:\\users\\card\\WINDOWS\n"
         "token length-query-succeeds\n"
         "log " + folder.FileText(L"calls.log") + "\n";
     EXPECT_EQ(m_sim.TryLoad(scenario), 0);
@@ -127,6 +128,8 @@ TEST_F(ScenarioTest, ABadLineIsNamedAndNothingIsLoaded) {
         {"user root", 1},
         {"user", 1},
         {"user admin standard", 1},
+        {"user windows-folder", 1},
+        {"user windows-folder \\\\.\\PhysicalDrive0", 1},
         {"token length-query-fails", 1},
         {"fail CreateThread disk", 1},
         {"disk 1 sectors 10\ndisk 1 bus firewire", 2},

@@ -52,6 +52,37 @@ TEST_F(SystemTest, VersionFollowsTheScenario) {
     }
 }
 
+// A folder's name from a query's answer; empty when it failed.
+std::wstring Folder(const wchar_t* buffer, UINT length) {
+    return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
+}
+
+// The Windows folders as a program asks for them, each from a call of its own.
+__attribute__((noinline)) std::wstring WindowsFolder() {
+    wchar_t folder[MAX_PATH];
+    return Folder(folder, ::GetWindowsDirectoryW(folder, MAX_PATH));
+}
+__attribute__((noinline)) std::wstring SystemWindowsFolder() {
+    wchar_t folder[MAX_PATH];
+    return Folder(folder, ::GetSystemWindowsDirectoryW(folder, MAX_PATH));
+}
+__attribute__((noinline)) UINT WindowsFolderSize() {
+    return ::GetWindowsDirectoryW(nullptr, 0);
+}
+
+// On a terminal server a program not marked as aware of it gets the user's
+// own Windows folder; the system's stays where it is.
+TEST_F(SystemTest, TheUsersWindowsFolderIsWhatGetWindowsDirectoryAnswers) {
+    const std::wstring system = SystemWindowsFolder();
+    ASSERT_FALSE(system.empty());
+    m_sim.Load("");
+    EXPECT_EQ(WindowsFolder(), system);
+    m_sim.Load("user windows-folder C:\\users\\card\\WINDOWS");
+    EXPECT_EQ(WindowsFolder(), L"C:\\users\\card\\WINDOWS");
+    EXPECT_EQ(WindowsFolderSize(), 22u); // with its terminating zero
+    EXPECT_EQ(SystemWindowsFolder(), system);
+}
+
 TEST_F(SystemTest, InstallingTwiceIsOnceAndUninstallingRestores) {
     m_sim.Load("system nt 5 1 2600");
     const HMODULE self = ::GetModuleHandleW(nullptr);

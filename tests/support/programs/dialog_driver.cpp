@@ -32,6 +32,7 @@ struct Search {
     bool box;
     const wchar_t* caption; // or null for any
     HWND found;
+    std::vector<HWND>* all; // or null: the first match ends the search
 };
 
 BOOL CALLBACK Visit(HWND window, LPARAM parameter) {
@@ -48,11 +49,14 @@ BOOL CALLBACK Visit(HWND window, LPARAM parameter) {
     if (!matches)
         return TRUE;
     search.found = window;
-    return FALSE;
+    if (!search.all)
+        return FALSE;
+    search.all->push_back(window);
+    return TRUE;
 }
 
 HWND Find(DWORD processId, int childId, bool box, const wchar_t* caption = nullptr) {
-    Search search{processId, childId, box, caption, nullptr};
+    Search search{processId, childId, box, caption, nullptr, nullptr};
     ::EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -77,6 +81,18 @@ BOOL CALLBACK CollectButton(HWND child, LPARAM parameter) {
     return TRUE;
 }
 
+ShownBox ReadBox(HWND window) {
+    ShownBox box;
+    box.window = window;
+    if (!window)
+        return box;
+    box.caption = TextOf(window);
+    box.text = TextOf(::GetDlgItem(window, kBoxTextId));
+    ::EnumChildWindows(window, &CollectButton, reinterpret_cast<LPARAM>(&box.buttons));
+    std::sort(box.buttons.begin(), box.buttons.end());
+    return box;
+}
+
 } // namespace
 
 HWND FindProcessDialog(DWORD processId, int childId) {
@@ -92,15 +108,17 @@ HWND WaitForDialog(DWORD processId, const std::wstring& caption, DWORD timeoutMs
 }
 
 ShownBox WaitForMessageBox(DWORD processId, DWORD timeoutMs) {
-    ShownBox box;
-    box.window = WaitFor(timeoutMs, [&] { return Find(processId, 0, true); });
-    if (!box.window)
-        return box;
-    box.caption = TextOf(box.window);
-    box.text = TextOf(::GetDlgItem(box.window, kBoxTextId));
-    ::EnumChildWindows(box.window, &CollectButton, reinterpret_cast<LPARAM>(&box.buttons));
-    std::sort(box.buttons.begin(), box.buttons.end());
-    return box;
+    return ReadBox(WaitFor(timeoutMs, [&] { return Find(processId, 0, true); }));
+}
+
+std::vector<ShownBox> MessageBoxes(DWORD processId) {
+    std::vector<HWND> windows;
+    Search search{processId, 0, true, nullptr, nullptr, &windows};
+    ::EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
+    std::vector<ShownBox> boxes;
+    for (const HWND window : windows)
+        boxes.push_back(ReadBox(window));
+    return boxes;
 }
 
 void Answer(const ShownBox& box, int buttonId) {

@@ -29,6 +29,8 @@ struct ShownBox {
 // Waits until the process shows a message box; an empty box (null window)
 // after the time limit.
 ShownBox WaitForMessageBox(DWORD processId, DWORD timeoutMs = 30000);
+// The message boxes the process shows now, the topmost first.
+std::vector<ShownBox> MessageBoxes(DWORD processId);
 // Presses one of the box's buttons.
 void Answer(const ShownBox& box, int buttonId);
 // Waits until a window has gone; false after the time limit.
