@@ -4,6 +4,7 @@
 
 #include "build_sd_format.h"
 #include "ceil_div.h"
+#include "class_row.h"
 #include "exfat_checksum.h"
 #include "exfat_fields.h"
 #include "exfat_upcase_table.h"
@@ -54,13 +55,6 @@ constexpr bool EveryClassFits() {
 }
 static_assert(EveryClassFits(), "an SDXC class whose FAT or bitmap outgrows its place");
 
-const ExFatClass& ClassFor(std::uint32_t totalSectors) {
-    for (const ExFatClass& c : kExFatClasses)
-        if (totalSectors <= c.upToSectors)
-            return c;
-    return kExFatClasses[sizeof kExFatClasses / sizeof kExFatClasses[0] - 1];
-}
-
 std::uint8_t Log2(std::uint32_t powerOfTwo) {
     std::uint8_t shift = 0;
     while ((1u << shift) < powerOfTwo)
@@ -75,7 +69,7 @@ void PutExtendedBootSignature(std::uint8_t* sector, std::size_t bytesPerSector) 
 } // namespace
 
 void BuildSDFormatExFAT::CalcParameters() {
-    const ExFatClass& c = ClassFor(m_card.totalSectors);
+    const ExFatClass& c = ClassRowFor(kExFatClasses, &ExFatClass::upToSectors, m_card.totalSectors);
     const std::uint32_t ts = m_card.totalSectors;
     const std::uint32_t bu = c.boundaryUnit;
     m_layout.fileSystem = FileSystem::kExFat;
