@@ -84,7 +84,7 @@ void BuildSDFormat::RenderPartitionTable() {
     PutField(entry, Mbr::kRelativeSectors, m_layout.partitionStart);
     PutField(entry, Mbr::kTotalSectors, m_layout.partitionSize);
     PutField(sector, kBootSignature, kBootSignatureValue);
-    Advance(static_cast<std::size_t>(m_layout.partitionStart) * m_layout.bytesPerSector);
+    Advance(m_layout.partitionStart);
 }
 
 void BuildSDFormat::RenderBootSector(std::uint8_t* p, std::uint32_t fatSectors16, const ExtendedBpbFields& extended,

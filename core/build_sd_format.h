@@ -58,8 +58,9 @@ protected:
     // CHS addresses of the partition's first and last sector.
     void CalcChsAddresses();
     std::uint32_t DrawSerial();
-    std::uint8_t* Cursor() { return m_pImage.get() + m_nCursor; }
-    void Advance(std::size_t bytes) { m_nCursor += bytes; }
+    std::uint8_t* Cursor() { return m_pImage.get() + std::size_t(m_nCursor) * m_layout.bytesPerSector; }
+    // Moves the cursor on; the sectors passed keep what was placed in them, or zeros.
+    void Advance(std::uint32_t sectors) { m_nCursor += sectors; }
 
     // A copy: the card's record may not outlive the builder.
     const SDCardInfo m_card;
@@ -69,7 +70,8 @@ private:
     bool m_bBuilt = false;
     std::size_t m_nImageSize = 0;
     std::unique_ptr<std::uint8_t[]> m_pImage;
-    std::size_t m_nCursor = 0;
+    // The sector the next write operation renders at.
+    std::uint32_t m_nCursor = 0;
     VolumeSerialSource* m_pSerial;
     TimeSeededSerial m_defaultSerial;
 };

@@ -134,7 +134,7 @@ void BuildSDFormatExFAT::WriteBootRecord() {
 
     Place(0, region);
     Place(ExFat::kBackupBootRegion, region);
-    Advance(static_cast<std::size_t>(m_layout.reservedSectors) * ss);
+    Advance(m_layout.reservedSectors);
 }
 
 // Entries 0 and 1, and the end of each system cluster's one-cluster chain;
@@ -145,7 +145,7 @@ void BuildSDFormatExFAT::WriteFAT() {
     for (std::uint32_t entry = 1; entry < ExFat::kFirstCluster + kSystemClusters; ++entry)
         PutLE32(head.data() + entry * ExFat::kFatEntryBytes, ExFat::kEndOfChain);
     Place(0, head);
-    Advance(static_cast<std::size_t>(m_layout.sectorsPerFat) * m_layout.bytesPerSector);
+    Advance(m_layout.sectorsPerFat);
 }
 
 void BuildSDFormatExFAT::WriteRootDirectory() {
@@ -178,5 +178,5 @@ void BuildSDFormatExFAT::WriteRootDirectory() {
     PutField(upcaseEntry, kFirstCluster, kUpcaseCluster);
     PutField(upcaseEntry, kDataLength, upcase.size());
     Place(clusterSector(kRootCluster), root);
-    Advance(static_cast<std::size_t>(m_layout.extraImageSectors) * m_layout.bytesPerSector);
+    Advance(m_layout.extraImageSectors);
 }

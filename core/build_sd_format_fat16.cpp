@@ -133,7 +133,7 @@ void BuildSDFormatFAT16::WritePartitionTable() {
 void BuildSDFormatFAT16::WriteBootRecord() {
     RenderBootSector(Cursor(), m_layout.sectorsPerFat, kFat16ExtendedBpb,
                      m_layout.fatBits == 12 ? "FAT12   " : "FAT16   ");
-    Advance(m_layout.bytesPerSector);
+    Advance(1);
 }
 
 void BuildSDFormatFAT16::WriteFAT() {
@@ -143,11 +143,11 @@ void BuildSDFormatFAT16::WriteFAT() {
     p[2] = 0xFF;
     if (m_layout.fatBits == 16)
         p[3] = 0xFF;
-    Advance(static_cast<std::size_t>(m_layout.sectorsPerFat) * m_layout.bytesPerSector);
+    Advance(m_layout.sectorsPerFat);
 }
 
 void BuildSDFormatFAT16::WriteRootDirectory() {
     const std::uint32_t rootSectors =
         m_layout.systemArea - 2 * m_layout.sectorsPerFat - m_layout.reservedSectors;
-    Advance(static_cast<std::size_t>(rootSectors) * m_layout.bytesPerSector);
+    Advance(rootSectors);
 }

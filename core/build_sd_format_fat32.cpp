@@ -123,7 +123,7 @@ void BuildSDFormatFAT32::WriteBootRecord() {
     PutField(boot + 2 * ss, kBootSignature, kBootSignatureValue); // the spare sector
 
     std::memcpy(boot + kBackupBootSector * ss, boot, kBootRegionSectors * ss);
-    Advance(static_cast<std::size_t>(m_layout.reservedSectors) * ss);
+    Advance(m_layout.reservedSectors);
 }
 
 void BuildSDFormatFAT32::WriteFAT() {
@@ -131,7 +131,7 @@ void BuildSDFormatFAT32::WriteFAT() {
     PutLE32(p + 0, 0x0FFFFFF8);
     PutLE32(p + 4, 0x0FFFFFFF);
     PutLE32(p + 8, 0x0FFFFFFF); // the root directory's one cluster ends its chain
-    Advance(static_cast<std::size_t>(m_layout.sectorsPerFat) * m_layout.bytesPerSector);
+    Advance(m_layout.sectorsPerFat);
 }
 
 // The root directory is cluster 2, carried zeroed as the extra image sectors.
