@@ -1,7 +1,5 @@
 #include "build_sd_format.h"
 
-#include <cstring>
-
 #include "system_area_fields.h"
 
 BuildSDFormat::BuildSDFormat(const SDCardInfo& card, VolumeSerialSource* serial)
@@ -14,10 +12,7 @@ bool BuildSDFormat::Build() {
         return false;
     CalcParameters();
 
-    const std::size_t size = static_cast<std::size_t>(m_layout.ImageSectors()) * m_layout.bytesPerSector;
-    std::unique_ptr<std::uint8_t[]> image(new std::uint8_t[size]());
-    m_pImage = std::move(image);
-    m_nImageSize = size;
+    m_rendered.clear();
     m_nCursor = 0;
 
     WritePartitionTable();
@@ -34,9 +29,8 @@ std::vector<std::uint8_t> BuildSDFormat::ZeroSectors(std::uint32_t count) const 
     return std::vector<std::uint8_t>(static_cast<std::size_t>(count) * m_layout.bytesPerSector);
 }
 
-void BuildSDFormat::Place(std::uint32_t sectorsPastCursor, const std::vector<std::uint8_t>& sectors) {
-    std::memcpy(Cursor() + static_cast<std::size_t>(sectorsPastCursor) * m_layout.bytesPerSector, sectors.data(),
-                sectors.size());
+void BuildSDFormat::Place(std::uint32_t sectorsPastCursor, std::vector<std::uint8_t> sectors) {
+    m_rendered.push_back({m_nCursor + sectorsPastCursor, std::move(sectors)});
 }
 
 std::uint32_t BuildSDFormat::DrawSerial() {
@@ -75,7 +69,8 @@ void BuildSDFormat::CalcChsAddresses() {
 }
 
 void BuildSDFormat::RenderPartitionTable() {
-    std::uint8_t* sector = Cursor();
+    std::vector<std::uint8_t> bytes = ZeroSectors(1);
+    std::uint8_t* sector = bytes.data();
     std::uint8_t* entry = sector + Mbr::PartitionEntry(0);
     PutField(entry, Mbr::kBootIndicator, Mbr::kInactive);
     PutChs(entry, Mbr::kStartingChs, m_layout.start);
@@ -84,6 +79,7 @@ void BuildSDFormat::RenderPartitionTable() {
     PutField(entry, Mbr::kRelativeSectors, m_layout.partitionStart);
     PutField(entry, Mbr::kTotalSectors, m_layout.partitionSize);
     PutField(sector, kBootSignature, kBootSignatureValue);
+    Place(0, std::move(bytes));
     Advance(m_layout.partitionStart);
 }
 

@@ -12,8 +12,16 @@
 
 struct ExtendedBpbFields;
 
+// Whole sectors of a system area that hold more than zeros, and where they lie.
+struct RenderedSectors {
+    std::uint32_t firstSector;
+    std::vector<std::uint8_t> bytes;
+};
+
 // Turns the facts about one card into an SD-conformant FAT layout and renders
-// the card's whole system area, from sector 0 on, into one zeroed image.
+// the card's system area, from sector 0 on: the few sectors that hold more
+// than zeros, with where they lie, so that memory stays small on any card
+// (SystemAreaStream hands the whole area out as it is written).
 class BuildSDFormat {
 public:
     BuildSDFormat(const BuildSDFormat&) = delete;
@@ -26,8 +34,9 @@ public:
     // False if built before (nothing changes); otherwise lays out and renders.
     bool Build();
 
-    const std::uint8_t* GetImage() const { return m_pImage.get(); }
-    std::size_t GetImageSize() const { return m_nImageSize; }
+    // The sectors Build rendered, in card order; every other sector of the
+    // system area is zero.
+    const std::vector<RenderedSectors>& GetRenderedSectors() const { return m_rendered; }
     const SDFormatLayout& GetLayout() const { return m_layout; }
     std::uint32_t GetNOM() const { return m_layout.partitionStart; }
     std::uint32_t GetSSA() const { return m_layout.systemArea; }
@@ -50,7 +59,9 @@ protected:
     // Zeroed sectors to render into.
     std::vector<std::uint8_t> ZeroSectors(std::uint32_t count) const;
     // Puts rendered sectors that many sectors past the cursor, which stays.
-    void Place(std::uint32_t sectorsPastCursor, const std::vector<std::uint8_t>& sectors);
+    void Place(std::uint32_t sectorsPastCursor, std::vector<std::uint8_t> sectors);
+    // Moves the cursor on; the sectors passed keep what was placed in them, or zeros.
+    void Advance(std::uint32_t sectors) { m_nCursor += sectors; }
     // The boot sector fields both FAT kinds share, with the extended BPB
     // where the FAT kind puts it and its 8-character file-system type.
     void RenderBootSector(std::uint8_t* sector, std::uint32_t fatSectors16, const ExtendedBpbFields& extended,
@@ -58,9 +69,6 @@ protected:
     // CHS addresses of the partition's first and last sector.
     void CalcChsAddresses();
     std::uint32_t DrawSerial();
-    std::uint8_t* Cursor() { return m_pImage.get() + std::size_t(m_nCursor) * m_layout.bytesPerSector; }
-    // Moves the cursor on; the sectors passed keep what was placed in them, or zeros.
-    void Advance(std::uint32_t sectors) { m_nCursor += sectors; }
 
     // A copy: the card's record may not outlive the builder.
     const SDCardInfo m_card;
@@ -68,8 +76,7 @@ protected:
 
 private:
     bool m_bBuilt = false;
-    std::size_t m_nImageSize = 0;
-    std::unique_ptr<std::uint8_t[]> m_pImage;
+    std::vector<RenderedSectors> m_rendered;
     // The sector the next write operation renders at.
     std::uint32_t m_nCursor = 0;
     VolumeSerialSource* m_pSerial;

@@ -131,23 +131,27 @@ void BuildSDFormatFAT16::WritePartitionTable() {
 }
 
 void BuildSDFormatFAT16::WriteBootRecord() {
-    RenderBootSector(Cursor(), m_layout.sectorsPerFat, kFat16ExtendedBpb,
+    std::vector<std::uint8_t> boot = ZeroSectors(1);
+    RenderBootSector(boot.data(), m_layout.sectorsPerFat, kFat16ExtendedBpb,
                      m_layout.fatBits == 12 ? "FAT12   " : "FAT16   ");
+    Place(0, std::move(boot));
     Advance(1);
 }
 
+// Entries 0 and 1 in the first sector; every further entry is free, zero.
 void BuildSDFormatFAT16::WriteFAT() {
-    std::uint8_t* p = Cursor();
+    std::vector<std::uint8_t> head = ZeroSectors(1);
+    std::uint8_t* p = head.data();
     p[0] = 0xF8;
     p[1] = 0xFF;
     p[2] = 0xFF;
     if (m_layout.fatBits == 16)
         p[3] = 0xFF;
+    Place(0, std::move(head));
     Advance(m_layout.sectorsPerFat);
 }
 
+// The root directory holds no entries: zero sectors.
 void BuildSDFormatFAT16::WriteRootDirectory() {
-    const std::uint32_t rootSectors =
-        m_layout.systemArea - 2 * m_layout.sectorsPerFat - m_layout.reservedSectors;
-    Advance(rootSectors);
+    Advance(m_layout.systemArea - 2 * m_layout.sectorsPerFat - m_layout.reservedSectors);
 }

@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 #include "build_sd_format.h"
 #include "ceil_div.h"
@@ -106,7 +106,8 @@ void BuildSDFormatFAT32::CalcParameters() {
 
 void BuildSDFormatFAT32::WriteBootRecord() {
     const std::size_t ss = m_layout.bytesPerSector;
-    std::uint8_t* boot = Cursor();
+    std::vector<std::uint8_t> region = ZeroSectors(kBootRegionSectors);
+    std::uint8_t* boot = region.data();
     RenderBootSector(boot, 0, kFat32ExtendedBpb, "FAT32\0\0\0");
     PutField(boot, Fat32Bpb::kSectorsPerFat32, m_layout.sectorsPerFat);
     PutField(boot, Fat32Bpb::kRootCluster, kRootCluster);
@@ -122,15 +123,18 @@ void BuildSDFormatFAT32::WriteBootRecord() {
 
     PutField(boot + 2 * ss, kBootSignature, kBootSignatureValue); // the spare sector
 
-    std::memcpy(boot + kBackupBootSector * ss, boot, kBootRegionSectors * ss);
+    Place(0, region);
+    Place(kBackupBootSector, std::move(region)); // the backup boot region: the same bytes
     Advance(m_layout.reservedSectors);
 }
 
 void BuildSDFormatFAT32::WriteFAT() {
-    std::uint8_t* p = Cursor();
+    std::vector<std::uint8_t> head = ZeroSectors(1);
+    std::uint8_t* p = head.data();
     PutLE32(p + 0, 0x0FFFFFF8);
     PutLE32(p + 4, 0x0FFFFFFF);
     PutLE32(p + 8, 0x0FFFFFFF); // the root directory's one cluster ends its chain
+    Place(0, std::move(head));
     Advance(m_layout.sectorsPerFat);
 }
 

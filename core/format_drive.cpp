@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <vector>
 
 #include "build_sd_format.h"
+#include "system_area_stream.h"
+#include "transfer_buffer.h"
 
 std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card, VolumeSerialSource* serial,
                                                      SdxcFileSystem sdxc) {
@@ -36,7 +37,7 @@ void FormatDrive(SDDrive& drive, bool full, FormatProgress* progress, VolumeSeri
     const std::uint32_t ss = builder->GetSS();
     const std::uint32_t n = builder->GetNOM() + builder->GetSSA() + builder->GetExtraSectors();
     const std::uint32_t end = card.totalSectors;
-    const std::uint8_t* image = builder->GetImage();
+    SystemAreaStream area(*builder, kFormatChunkSectors);
 
     if (progress) {
         progress->SetRange(full ? end : n);
@@ -44,23 +45,23 @@ void FormatDrive(SDDrive& drive, bool full, FormatProgress* progress, VolumeSeri
     }
     for (std::uint32_t p = 0; p < n; p += kFormatChunkSectors) {
         Report(progress, p);
-        drive.WriteSectors(image + static_cast<std::size_t>(p) * ss, p,
-                           std::min(n - p, kFormatChunkSectors));
+        const std::uint32_t count = std::min(n - p, kFormatChunkSectors);
+        drive.WriteSectors(area.Sectors(p, count), p, count);
     }
     Report(progress, n);
 
     if (full) {
-        const std::vector<std::uint8_t> fill(static_cast<std::size_t>(kFormatChunkSectors) * ss, 0xFF);
+        const TransferBuffer fill(static_cast<std::size_t>(kFormatChunkSectors) * ss, 0xFF);
         // Bring the fill onto chunk boundaries; a card may end before the next one.
         const std::uint64_t aligned =
             (std::uint64_t(n) + kFormatChunkSectors - 1) / kFormatChunkSectors * kFormatChunkSectors;
         const std::uint32_t a = static_cast<std::uint32_t>(std::min<std::uint64_t>(aligned, end));
         if (a != n)
-            drive.WriteSectors(fill.data(), n, a - n);
+            drive.WriteSectors(fill.Data(), n, a - n);
         for (std::uint64_t p = a; p < end; p += kFormatChunkSectors) {
             const std::uint32_t first = static_cast<std::uint32_t>(p);
             Report(progress, first);
-            drive.WriteSectors(fill.data(), first, std::min(end - first, kFormatChunkSectors));
+            drive.WriteSectors(fill.Data(), first, std::min(end - first, kFormatChunkSectors));
         }
         Report(progress, end);
     }

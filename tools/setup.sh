@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-    # native build, its tests and benchmarks
-    cmake make gcc g++ googletest libgtest-dev libbenchmark-dev
+    # native build and its tests; GNU time reads the benchmark's peak memory
+    cmake make gcc g++ googletest libgtest-dev time
     # checking formatted images: FAT, and exFAT (fsck.exfat and mkfs.exfat,
     # fsstat, and a FUSE mount of a loop device)
     dosfstools mtools exfatprogs sleuthkit exfat-fuse fuse3

@@ -11,7 +11,7 @@
 #include "card_limits.h"
 #include "error_object.h"
 #include "sector.h"
-#include "virtual_buffer.h"
+#include "transfer_buffer.h"
 
 static_assert(IOCTL_STORAGE_GET_DEVICE_NUMBER == 0x2D1080, "storage device number request");
 static_assert(IOCTL_DISK_GET_DRIVE_GEOMETRY_EX == 0x700A0, "geometry request");
@@ -104,6 +104,8 @@ int SDDrive2000::Lock() {
 }
 
 void SDDrive2000::Unlock() {
+    // The run is over: its transfers' staging buffer goes.
+    m_staging.Reset();
     if (m_bLocked) {
         // The system re-reads the partition table (Windows 2000 cannot be
         // asked) and mounts the volume afresh from the new boot sector.
@@ -116,28 +118,36 @@ void SDDrive2000::Unlock() {
     m_bLocked = 0;
 }
 
-// The handles are unbuffered, which takes sector-aligned memory: each transfer
-// goes through its own page-aligned staging buffer.
+void* SDDrive2000::Staging(std::uint32_t size, std::int32_t location) {
+    if (m_staging.Size() < size)
+        m_staging.Reset(size);
+    if (!m_staging)
+        throw ErrorObject(kOriginCore, location, kErrGeneral);
+    return m_staging.Get();
+}
+
+// A page-aligned buffer is moved as it is; any other goes through the staging buffer.
 void SDDrive2000::ReadSectors(void* buffer, std::uint32_t firstSector, std::uint32_t count) {
     const std::uint32_t size = m_cardInfo.bytesPerSector * count;
-    VirtualBuffer staging(size);
-    if (!staging)
-        throw ErrorObject(kOriginCore, kLocReadBuffer, kErrGeneral);
+    void* target = IsTransferAligned(buffer) ? buffer : Staging(size, kLocReadBuffer);
     Seek(m_hPhysicalDrive.Get(), std::uint64_t(firstSector) * m_cardInfo.bytesPerSector, kLocReadFile);
     DWORD done = 0;
-    if (!::ReadFile(m_hPhysicalDrive.Get(), staging.Get(), size, &done, nullptr) || done != size)
+    if (!::ReadFile(m_hPhysicalDrive.Get(), target, size, &done, nullptr) || done != size)
         throw ErrorObject(kOriginCore, kLocReadFile, kErrGeneral);
-    std::memcpy(buffer, staging.Get(), size);
+    if (target != buffer)
+        std::memcpy(buffer, target, size);
 }
 
 void SDDrive2000::WriteSectors(const void* buffer, std::uint32_t firstSector, std::uint32_t count) {
     const std::uint32_t size = m_cardInfo.bytesPerSector * count;
-    VirtualBuffer staging(size);
-    if (!staging)
-        throw ErrorObject(kOriginCore, kLocWriteBuffer, kErrGeneral);
-    std::memcpy(staging.Get(), buffer, size);
+    const void* source = buffer;
+    if (!IsTransferAligned(buffer)) {
+        void* staging = Staging(size, kLocWriteBuffer);
+        std::memcpy(staging, buffer, size);
+        source = staging;
+    }
     Seek(m_hPhysicalDrive.Get(), std::uint64_t(firstSector) * m_cardInfo.bytesPerSector, kLocWriteFile);
     DWORD done = 0;
-    if (!::WriteFile(m_hPhysicalDrive.Get(), staging.Get(), size, &done, nullptr) || done != size)
+    if (!::WriteFile(m_hPhysicalDrive.Get(), source, size, &done, nullptr) || done != size)
         throw ErrorObject(kOriginCore, kLocWriteFile, kErrGeneral);
 }

@@ -177,15 +177,19 @@ TEST_F(ScreenshotTest, TheAboutBox) {
     EXPECT_EQ(CloseAndWait(), 0u);
 }
 
-// Half-way through a quick format: the fifth of ten writes is held.
+// Half-way through a quick format: the sixth of ten writes is held. The bar
+// takes a new position only so often, so the fifth is held a while first.
 TEST_F(ScreenshotTest, AFormatHalfWay) {
-    ASSERT_NO_FATAL_FAILURE(Start("nt 10 0 19045", "disk 1 hold-after-writes 5\n"));
+    ASSERT_NO_FATAL_FAILURE(Start("nt 10 0 19045", "disk 1 hold-after-writes 4\n"));
     Click(m_dialog, IDOK);
     const ShownBox confirm = WaitForMessageBox(m_program->ProcessId());
     ASSERT_NE(confirm.window, nullptr);
     const RgbImage confirmation = CaptureWhen(confirm.window, L"confirmation.png", [](const RgbImage&) { return true; });
     EXPECT_GT(confirmation.width, 0);
     Answer(confirm, IDOK);
+    ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
+    ::Sleep(200);
+    m_program->Machine().Send("disk 1 hold-after-writes 5");
     ASSERT_TRUE(m_program->Machine().WaitUntilHeld(1, 30000));
     EXPECT_EQ(ProgressPosition(m_dialog, IDC_PROGRESS), 320);
     const RgbImage capture = CaptureWhen(m_dialog, L"dialog-formatting.png", [](const RgbImage&) { return true; });

@@ -142,7 +142,6 @@ std::vector<std::string> ExpectedFinish(const FinishCase& c) {
     const std::string volume = std::string("volume:") + c.letter;
     const std::string root = std::string(1, c.letter) + ":\\";
     std::vector<std::string> calls = {
-        "VirtualFree",
         "DeviceIoControl disk:1 IOCTL_DISK_UPDATE_PROPERTIES",
         "DeviceIoControl " + volume + " FSCTL_DISMOUNT_VOLUME",
         "DeviceIoControl " + volume + " FSCTL_UNLOCK_VOLUME",

@@ -13,6 +13,7 @@
 #include "exfat_checksum.h"
 #include "exfat_upcase_table.h"
 #include "le_bytes.h"
+#include "system_area_stream.h"
 #include "test_cards.h"
 
 namespace {
@@ -60,36 +61,57 @@ protected:
         builder = std::make_unique<BuildSDFormatExFAT>(MakeCard(c.total, 0, 255, 63), &serial);
         ASSERT_TRUE(builder->Build());
         ASSERT_EQ(builder->GetLayout().ImageSectors(), 2 * c.bu + 3 * c.sc);
+        stream = std::make_unique<SystemAreaStream>(*builder, kChunk);
     }
 
-    // Sector s of the card, as the system area renders it.
-    const std::uint8_t* At(std::uint32_t s) const { return builder->GetImage() + std::size_t(s) * kSector; }
-    // Sector s of the cluster heap's cluster n.
-    const std::uint8_t* Cluster(std::uint32_t n) const {
+    // Sectors first to first + count - 1 of the card, as the format run streams them.
+    std::vector<std::uint8_t> Read(std::uint32_t first, std::uint32_t count) const {
+        std::vector<std::uint8_t> bytes(std::size_t(count) * kSector);
+        for (std::uint32_t done = 0; done < count; done += kChunk) {
+            const std::uint32_t n = std::min(kChunk, count - done);
+            std::memcpy(bytes.data() + std::size_t(done) * kSector, stream->Sectors(first + done, n), n * kSector);
+        }
+        return bytes;
+    }
+    // Whether the sectors from first on, count of them, stream as zeros.
+    bool ZeroSectors(std::uint32_t first, std::uint32_t count) const {
+        for (std::uint32_t done = 0; done < count; done += kChunk) {
+            const std::uint32_t n = std::min(kChunk, count - done);
+            if (!AllZero(stream->Sectors(first + done, n), n * kSector))
+                return false;
+        }
+        return true;
+    }
+    // The sector where the cluster heap's cluster n starts.
+    std::uint32_t ClusterSector(std::uint32_t n) const {
         const RenderCase& c = GetParam();
-        return At(2 * c.bu + (n - 2) * c.sc);
+        return 2 * c.bu + (n - 2) * c.sc;
     }
 
+    static constexpr std::uint32_t kChunk = 64;
     FixedSerial serial{kSerial};
     std::unique_ptr<BuildSDFormatExFAT> builder;
+    std::unique_ptr<SystemAreaStream> stream;
 };
 
 TEST_P(ExFatRenderTest, PartitionTable) {
     const RenderCase& c = GetParam();
-    const std::uint8_t* entry = At(0) + 0x1BE;
-    EXPECT_TRUE(AllZero(At(0), 0x1BE));
+    const std::vector<std::uint8_t> mbr = Read(0, 1);
+    const std::uint8_t* entry = mbr.data() + 0x1BE;
+    EXPECT_TRUE(AllZero(mbr.data(), 0x1BE));
     EXPECT_EQ(entry[0], 0x00);
     EXPECT_EQ(entry[4], 0x07);
     EXPECT_EQ(GetLE32(entry + 8), c.bu);
     EXPECT_EQ(GetLE32(entry + 12), c.total - c.bu);
     EXPECT_TRUE(AllZero(entry + 16, 48));
-    EXPECT_EQ(GetLE16(At(0) + 0x1FE), 0xAA55u);
-    EXPECT_TRUE(AllZero(At(1), (c.bu - 1) * kSector));
+    EXPECT_EQ(GetLE16(mbr.data() + 0x1FE), 0xAA55u);
+    EXPECT_TRUE(ZeroSectors(1, c.bu - 1));
 }
 
 TEST_P(ExFatRenderTest, BootSector) {
     const RenderCase& c = GetParam();
-    const std::uint8_t* boot = At(c.bu);
+    const std::vector<std::uint8_t> sector = Read(c.bu, 1);
+    const std::uint8_t* boot = sector.data();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(boot), 11), "\xEB\x76\x90" "EXFAT   ");
     EXPECT_TRUE(AllZero(boot + 11, 53));
     EXPECT_EQ(GetLE64(boot + 64), c.bu);                                   // PartitionOffset
@@ -116,7 +138,8 @@ TEST_P(ExFatRenderTest, BootSector) {
 
 TEST_P(ExFatRenderTest, BootRegionsAndTheirChecksum) {
     const RenderCase& c = GetParam();
-    const std::uint8_t* region = At(c.bu);
+    const std::vector<std::uint8_t> regions = Read(c.bu, 24);
+    const std::uint8_t* region = regions.data();
     for (std::uint32_t s = 1; s <= 8; ++s) {
         SCOPED_TRACE(s);
         EXPECT_TRUE(AllZero(region + s * kSector, kSector - 4));
@@ -127,29 +150,33 @@ TEST_P(ExFatRenderTest, BootRegionsAndTheirChecksum) {
     for (std::size_t at = 0; at < kSector; at += 4)
         ASSERT_EQ(GetLE32(region + 11 * kSector + at), sum) << at;
     EXPECT_EQ(std::memcmp(region + 12 * kSector, region, 12 * kSector), 0);
-    EXPECT_TRUE(AllZero(region + 24 * kSector, (c.bu / 2 - 24) * kSector));
+    EXPECT_TRUE(ZeroSectors(c.bu + 24, c.bu / 2 - 24));
 }
 
 TEST_P(ExFatRenderTest, FatAndBitmap) {
     const RenderCase& c = GetParam();
-    const std::uint8_t* fat = At(c.bu + c.bu / 2);
+    const std::vector<std::uint8_t> head = Read(c.bu + c.bu / 2, 1);
+    const std::uint8_t* fat = head.data();
     const std::uint32_t first[] = {0xFFFFFFF8, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(GetLE32(fat + 4 * i), first[i]) << i;
-    EXPECT_TRUE(AllZero(fat + 20, (c.bu / 2) * kSector - 20));
+    EXPECT_TRUE(AllZero(fat + 20, kSector - 20));
+    EXPECT_TRUE(ZeroSectors(c.bu + c.bu / 2 + 1, c.bu / 2 - 1));
 
-    const std::uint8_t* bitmap = Cluster(2);
+    const std::vector<std::uint8_t> bitmap = Read(ClusterSector(2), c.sc);
     EXPECT_EQ(bitmap[0], 0x07);
-    EXPECT_TRUE(AllZero(bitmap + 1, std::size_t(c.sc) * kSector - 1));
+    EXPECT_TRUE(AllZero(bitmap.data() + 1, bitmap.size() - 1));
 }
 
 TEST_P(ExFatRenderTest, UpcaseTableAndRootDirectory) {
     const RenderCase& c = GetParam();
-    const std::uint8_t* table = Cluster(3);
+    const std::vector<std::uint8_t> upcaseCluster = Read(ClusterSector(3), c.sc);
+    const std::uint8_t* table = upcaseCluster.data();
     EXPECT_EQ(ReferenceTableChecksum(table, 5836), 0xE619D30Du);
-    EXPECT_TRUE(AllZero(table + 5836, std::size_t(c.sc) * kSector - 5836));
+    EXPECT_TRUE(AllZero(table + 5836, upcaseCluster.size() - 5836));
 
-    const std::uint8_t* root = Cluster(4);
+    const std::vector<std::uint8_t> rootCluster = Read(ClusterSector(4), c.sc);
+    const std::uint8_t* root = rootCluster.data();
     EXPECT_EQ(root[0], 0x03); // a volume label entry not in use: no label
     EXPECT_TRUE(AllZero(root + 1, 31));
     const std::uint8_t* bitmap = root + 32;
@@ -164,7 +191,7 @@ TEST_P(ExFatRenderTest, UpcaseTableAndRootDirectory) {
     EXPECT_TRUE(AllZero(upcase + 8, 12));
     EXPECT_EQ(GetLE32(upcase + 20), 3u);
     EXPECT_EQ(GetLE64(upcase + 24), 5836u);
-    EXPECT_TRUE(AllZero(root + 96, std::size_t(c.sc) * kSector - 96));
+    EXPECT_TRUE(AllZero(root + 96, rootCluster.size() - 96));
 }
 
 INSTANTIATE_TEST_SUITE_P(ExFat, ExFatRenderTest, ::testing::ValuesIn(kRenderCases), CaseName());

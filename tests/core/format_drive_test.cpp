@@ -7,6 +7,7 @@
 #include "build_sd_format.h"
 #include "format_drive.h"
 #include "recording_drive.h"
+#include "system_area_bytes.h"
 #include "test_cards.h"
 
 namespace {
@@ -88,6 +89,10 @@ TEST(FormatDrive, ShortChunksAndTheAlignmentWrite) {
     EXPECT_EQ(progress.calls, Concat({{"range 30000", "0", "0", "64", "96"}, Positions(128, 30000),
                                       {"30000"}}));
 
+    // Every write goes from page-aligned memory, which a drive moves uncopied.
+    for (const RecordingDrive::Write& write : drive.Writes())
+        ASSERT_TRUE(write.pageAligned) << write.first;
+
     // Every sector past the image reads 0xFF.
     std::vector<std::uint8_t> sector(512);
     for (std::uint32_t s = 96; s < 30000; ++s) {
@@ -135,10 +140,11 @@ TEST(FormatDrive, ImageLandsOnTheCardAsRendered) {
     FormatDrive(drive, false, nullptr, &serial);
     BuildSDFormatFAT32 builder(MakeCard(7744512, 0, 128, 63), &serial);
     ASSERT_TRUE(builder.Build());
+    const std::vector<std::uint8_t> area = SystemAreaBytes(builder);
     std::vector<std::uint8_t> sector(512);
     for (std::uint32_t s = 0; s < builder.GetLayout().ImageSectors(); ++s) {
         drive.ReadSectors(sector.data(), s, 1);
-        ASSERT_EQ(std::memcmp(sector.data(), builder.GetImage() + std::size_t(s) * 512, 512), 0) << s;
+        ASSERT_EQ(std::memcmp(sector.data(), area.data() + std::size_t(s) * 512, 512), 0) << s;
     }
     ExpectChunks(WritesOf(drive), 0, 24640);
 }

@@ -5,6 +5,7 @@
 
 #include "build_sd_format.h"
 #include "le_bytes.h"
+#include "system_area_bytes.h"
 #include "test_cards.h"
 
 namespace {
@@ -28,8 +29,9 @@ TEST(ImageRender, Fat16SystemArea) {
     FixedSerial serial(kSerial);
     BuildSDFormatFAT16 builder(card, &serial);
     ASSERT_TRUE(builder.Build());
-    ASSERT_EQ(builder.GetImageSize(), 327680u);
-    const std::uint8_t* image = builder.GetImage();
+    const std::vector<std::uint8_t> area = SystemAreaBytes(builder);
+    ASSERT_EQ(area.size(), 327680u);
+    const std::uint8_t* image = area.data();
 
     const std::uint8_t* mbr = image;
     EXPECT_TRUE(AllZero(mbr, mbr + 0x1BE));
@@ -70,29 +72,31 @@ TEST(ImageRender, Fat16SystemArea) {
         EXPECT_TRUE(AllZero(fat + 4, fat + 236 * 512));
     }
     // Root directory: all zero up to the image's end.
-    EXPECT_TRUE(AllZero(boot + 512 * (1 + 2 * 236), image + builder.GetImageSize()));
+    EXPECT_TRUE(AllZero(boot + 512 * (1 + 2 * 236), image + area.size()));
 }
 
 TEST(ImageRender, Fat12FatAndSmallPartitionFields) {
     FixedSerial serial(kSerial);
     BuildSDFormatFAT16 builder(MakeCard(30000, 0, 4, 16), &serial);
     ASSERT_TRUE(builder.Build());
-    ASSERT_EQ(builder.GetImageSize(), 96u * 512);
-    const std::uint8_t* boot = builder.GetImage() + 57 * 512;
+    const std::vector<std::uint8_t> area = SystemAreaBytes(builder);
+    ASSERT_EQ(area.size(), 96u * 512);
+    const std::uint8_t* boot = area.data() + 57 * 512;
     EXPECT_EQ(GetLE16(boot + 0x13), 29943u);
     EXPECT_EQ(GetLE32(boot + 0x20), 0u);
     EXPECT_EQ(Text(boot + 0x36, 8), "FAT12   ");
     const std::uint8_t* fat = boot + 512;
     EXPECT_EQ(Text(fat, 4), std::string("\xF8\xFF\xFF\x00", 4));
-    EXPECT_EQ(builder.GetImage()[0x1C2], 0x01);
+    EXPECT_EQ(area[0x1C2], 0x01);
 }
 
 TEST(ImageRender, Fat32ReservedRegionFatAndRootCluster) {
     FixedSerial serial(kSerial);
     BuildSDFormatFAT32 builder(MakeCard(7744512, 0, 128, 63), &serial);
     ASSERT_TRUE(builder.Build());
-    ASSERT_EQ(builder.GetImageSize(), 24640u * 512);
-    const std::uint8_t* image = builder.GetImage();
+    const std::vector<std::uint8_t> area = SystemAreaBytes(builder);
+    ASSERT_EQ(area.size(), 24640u * 512);
+    const std::uint8_t* image = area.data();
     const std::uint8_t entry[16] = {0x00, 0x02, 0x03, 0x01, 0x0B, 0x30, 0xF0, 0xC0,
                                     0x00, 0x20, 0x00, 0x00, 0x00, 0x0C, 0x76, 0x00};
     EXPECT_EQ(std::memcmp(image + 0x1BE, entry, 16), 0);
@@ -150,18 +154,16 @@ TEST(ImageRender, Fat32ReservedRegionFatAndRootCluster) {
         EXPECT_TRUE(AllZero(fat + 12, fat + 943 * 512));
     }
     // Cluster 2, the root directory, closes the image zeroed.
-    EXPECT_TRUE(AllZero(image + (8192 + 16384) * 512, image + builder.GetImageSize()));
+    EXPECT_TRUE(AllZero(image + (8192 + 16384) * 512, image + area.size()));
 }
 
 TEST(ImageRender, SecondBuildChangesNothing) {
     TimeSeededSerial serial([n = 1000u]() mutable { return n++; });
     BuildSDFormatFAT16 builder(MakeCard(30000, 0, 4, 16), &serial);
     ASSERT_TRUE(builder.Build());
-    const std::uint8_t* image = builder.GetImage();
-    const std::string before = Text(image, builder.GetImageSize());
+    const std::vector<std::uint8_t> before = SystemAreaBytes(builder);
     EXPECT_FALSE(builder.Build());
-    EXPECT_EQ(builder.GetImage(), image);
-    EXPECT_EQ(Text(builder.GetImage(), builder.GetImageSize()), before);
+    EXPECT_EQ(SystemAreaBytes(builder), before);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "build_sd_format.h"
 #include "le_bytes.h"
+#include "system_area_bytes.h"
 #include "test_cards.h"
 
 namespace {
@@ -130,7 +131,8 @@ TEST(Fat16Layout, PartitionTypeAndBootSectorTotalBySize) {
                 continue;
             found = true;
             EXPECT_EQ(l.partitionType, c.type);
-            const std::uint8_t* boot = builder.GetImage() + std::size_t(l.partitionStart) * 512;
+            const std::vector<std::uint8_t> area = SystemAreaBytes(builder);
+            const std::uint8_t* boot = area.data() + std::size_t(l.partitionStart) * 512;
             EXPECT_EQ(GetLE16(boot + 0x13), c.total16);
             EXPECT_EQ(GetLE32(boot + 0x20), c.total32);
         }

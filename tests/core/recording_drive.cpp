@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sector.h"
+#include "transfer_buffer.h"
 
 RecordingDrive::RecordingDrive(const SDCardInfo& card, int driveNumber) : SDDrive(driveNumber) {
     m_cardInfo = card;
@@ -37,7 +38,7 @@ void RecordingDrive::WriteSectors(const void* buffer, std::uint32_t firstSector,
     if (m_writes.size() == m_failAt)
         throw ErrorObject(kOriginCore, kFailLocation, kErrGeneral);
     const auto* in = static_cast<const std::uint8_t*>(buffer);
-    m_writes.push_back({firstSector, count, in[0], in[count * kSectorBytes - 1]});
+    m_writes.push_back({firstSector, count, in[0], in[count * kSectorBytes - 1], IsTransferAligned(buffer)});
     for (std::uint32_t i = 0; i < count && firstSector + i < kKeptSectors; ++i, in += kSectorBytes)
         m_sectors[firstSector + i].assign(in, in + kSectorBytes);
 }

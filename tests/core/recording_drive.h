@@ -8,12 +8,14 @@
 
 // A card in memory that records every transfer. The contents of the first
 // kKeptSectors sectors are kept (never written ones read as zero); of every
-// write, the first and last byte. Can fail the Nth write.
+// write, the first and last byte and whether its buffer was page-aligned.
+// Can fail the Nth write.
 class RecordingDrive : public SDDrive {
 public:
     struct Write {
         std::uint32_t first, count;
         std::uint8_t firstByte, lastByte;
+        bool pageAligned;
     };
 
     explicit RecordingDrive(const SDCardInfo& card, int driveNumber = 5);

@@ -5,6 +5,7 @@
 #include "build_sd_format.h"
 #include "format_drive.h"
 #include "recording_drive.h"
+#include "system_area_bytes.h"
 #include "test_cards.h"
 #include "volume_identity.h"
 
@@ -87,7 +88,8 @@ TEST(VolumeIdentity, AVolumeWithoutPartitionTable) {
     FixedSerial serial(0x01020304);
     BuildSDFormatFAT16 builder(MakeCard(30000, 0, 4, 16), &serial);
     ASSERT_TRUE(builder.Build());
-    const std::uint8_t* boot = builder.GetImage() + 57 * 512;
+    const std::vector<std::uint8_t> area = SystemAreaBytes(builder);
+    const std::uint8_t* boot = area.data() + 57 * 512;
     VolumeIdentity identity;
     ASSERT_TRUE(IdentifyFatVolume(
         [&](std::uint32_t sector, std::uint8_t* buffer) {

@@ -4,11 +4,16 @@
 
 #include "device_fixture.h"
 #include "sd_drive_2000.h"
+#include "transfer_buffer.h"
 
 namespace {
 
 class Drive2000Test : public DeviceTest {
 protected:
+    // Memory a page-aligned address plus 8: aligned as a caller's heap block
+    // may be, never as unbuffered transfers take it.
+    static std::uint8_t* Unaligned(TransferBuffer& buffer) { return buffer.Data() + 8; }
+
     SDDrive& Open(const std::string& scenario) { return OpenDrive(scenario); }
     std::vector<std::string> Requests() { return Calls("DeviceIoControl"); }
 
@@ -164,18 +169,32 @@ TEST_F(Drive2000Test, UnlockOnWindows2000SkipsThePartitionTableRequest) {
     EXPECT_FALSE(drive.IsLocked());
 }
 
-TEST_F(Drive2000Test, TransfersGoThroughAPageAlignedStagingBuffer) {
+// One staging buffer serves every transfer of a run and goes when the run
+// ends with Unlock; a larger transfer takes a larger one.
+TEST_F(Drive2000Test, TransfersGoThroughOnePageAlignedStagingBufferPerRun) {
     SDDrive& drive = Open(Card(30000));
-    std::vector<std::uint8_t> out(64 * 512), in(64 * 512);
-    for (std::size_t i = 0; i < out.size(); ++i)
+    ASSERT_EQ(drive.Lock(), 0);
+    TransferBuffer outBlock(128 * 512 + 8, 0), inBlock(128 * 512 + 8, 0);
+    std::uint8_t* out = Unaligned(outBlock);
+    std::uint8_t* in = Unaligned(inBlock);
+    for (std::size_t i = 0; i < 128 * 512; ++i)
         out[i] = static_cast<std::uint8_t>(i * 7);
-    drive.WriteSectors(out.data(), 640, 64);
-    drive.ReadSectors(in.data(), 640, 64);
-    EXPECT_EQ(in, out);
+    drive.WriteSectors(out, 640, 64);
+    drive.WriteSectors(out + 64 * 512, 704, 64);
+    drive.ReadSectors(in, 640, 128);
+    EXPECT_EQ(std::memcmp(in, out, 128 * 512), 0);
+    drive.Unlock();
     const std::vector<std::string> expected = {
-        "VirtualAlloc bytes=32768", "SetFilePointer disk:1 offset=327680", "WriteFile disk:1 offset=327680 bytes=32768",
-        "VirtualFree",              "VirtualAlloc bytes=32768",            "SetFilePointer disk:1 offset=327680",
-        "ReadFile disk:1 offset=327680 bytes=32768", "VirtualFree",
+        "VirtualAlloc bytes=32768",
+        "SetFilePointer disk:1 offset=327680",
+        "WriteFile disk:1 offset=327680 bytes=32768",
+        "SetFilePointer disk:1 offset=360448",
+        "WriteFile disk:1 offset=360448 bytes=32768",
+        "VirtualFree",
+        "VirtualAlloc bytes=65536",
+        "SetFilePointer disk:1 offset=327680",
+        "ReadFile disk:1 offset=327680 bytes=65536",
+        "VirtualFree", // at Unlock
     };
     std::vector<std::string> calls;
     for (const std::string& line : Sim().Log())
@@ -183,12 +202,27 @@ TEST_F(Drive2000Test, TransfersGoThroughAPageAlignedStagingBuffer) {
             line.rfind("WriteFile", 0) == 0 || line.rfind("ReadFile", 0) == 0)
             calls.push_back(line);
     EXPECT_EQ(calls, expected);
+    EXPECT_EQ(Sim().OutstandingAllocations(), 0);
     std::uint8_t onDisk[512];
-    Sim().ReadDisk(1, 641, 1, onDisk);
-    EXPECT_EQ(std::memcmp(onDisk, out.data() + 512, 512), 0);
+    Sim().ReadDisk(1, 705, 1, onDisk);
+    EXPECT_EQ(std::memcmp(onDisk, out + 65 * 512, 512), 0);
 }
 
-TEST_F(Drive2000Test, TransferFailuresLeaveNoStagingBuffer) {
+// Page-aligned memory meets the unbuffered handle as it is: no staging, no copy.
+TEST_F(Drive2000Test, PageAlignedBuffersAreMovedAsTheyAre) {
+    SDDrive& drive = Open(Card(30000));
+    TransferBuffer out(64 * 512, 0x5A), in(64 * 512, 0);
+    out.Data()[511] = 0xA5;
+    drive.WriteSectors(out.Data(), 640, 64);
+    drive.ReadSectors(in.Data(), 640, 64);
+    EXPECT_EQ(std::memcmp(in.Data(), out.Data(), out.Size()), 0);
+    EXPECT_TRUE(Calls("VirtualAlloc").empty());
+    std::uint8_t onDisk[512];
+    Sim().ReadDisk(1, 640, 1, onDisk);
+    EXPECT_EQ(onDisk[511], 0xA5);
+}
+
+TEST_F(Drive2000Test, TransferFailuresLeaveNoStagingBufferOnceTheRunEnds) {
     struct Case {
         const char* fault;
         bool write;
@@ -207,15 +241,17 @@ TEST_F(Drive2000Test, TransferFailuresLeaveNoStagingBuffer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         SDDrive& drive = Open(Card(30000) + c.fault);
-        std::vector<std::uint8_t> buffer(64 * 512);
+        ASSERT_EQ(drive.Lock(), 0);
+        TransferBuffer block(64 * 512 + 8, 0);
         EXPECT_TRUE(ThrowsError(
             [&] {
                 if (c.write)
-                    drive.WriteSectors(buffer.data(), 0, 64);
+                    drive.WriteSectors(Unaligned(block), 0, 64);
                 else
-                    drive.ReadSectors(buffer.data(), 0, 64);
+                    drive.ReadSectors(Unaligned(block), 0, 64);
             },
             0, c.location, 0xFF00));
+        drive.Unlock();
         EXPECT_EQ(Sim().OutstandingAllocations(), 0);
         if (c.notSent) {
             EXPECT_TRUE(Calls(c.notSent).empty());
@@ -228,6 +264,7 @@ TEST_F(Drive2000Test, CardPulledDuringTheFormat) {
     std::vector<std::uint8_t> buffer(64 * 512);
     drive.WriteSectors(buffer.data(), 0, 64);
     EXPECT_TRUE(ThrowsError([&] { drive.WriteSectors(buffer.data(), 64, 64); }, 0, 871, 0xFF00));
+    m_drive.reset();
     EXPECT_EQ(Sim().OutstandingAllocations(), 0);
 }
 

@@ -30,8 +30,10 @@ protected:
 
 TEST_F(WholeFormatTest, NtDriveFat16) {
     FormatAndSave("nt 10 0 19045", 3862528, false, "nt-fat16.img");
-    // Written through the physical drive, 64 sectors at a time.
+    // Written through the physical drive, 64 sectors at a time, each straight
+    // from the format run's page-aligned chunk: nothing is staged.
     EXPECT_EQ(Calls("WriteFile disk:1").size(), 10u);
+    EXPECT_TRUE(Calls("VirtualAlloc").empty());
 }
 
 TEST_F(WholeFormatTest, NtDriveFat32) {

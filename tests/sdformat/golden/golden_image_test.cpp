@@ -22,6 +22,7 @@
 #include "image_files.h"
 #include "sector.h"
 #include "sdformat_runner.h"
+#include "system_area_bytes.h"
 #include "temp_folder.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_P(GoldenImageTest, RenderedSystemAreaMatchesReference) {
     FixedSerial serial(kSerial);
     const std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card, &serial, SdxcFileSystem::kExFat);
     ASSERT_TRUE(builder->Build());
-    const ImageBytes image(builder->GetImage(), builder->GetImage() + builder->GetImageSize());
+    const ImageBytes image = SystemAreaBytes(*builder);
 
     const char* update = ::getenv("UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
