@@ -128,7 +128,7 @@ public:
 
 protected:
     // The bitmap, the up-case table and the root directory: the heap's first
-    // three clusters, rendered as the extra image sectors.
+    // three clusters, the extra image sectors; only the sectors with data are kept.
     void WriteRootDirectory() override;
     void WriteFAT() override;
     // The main and backup boot regions, then zeros up to the FAT.

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "build_sd_format.h"
@@ -133,7 +134,7 @@ void BuildSDFormatExFAT::WriteBootRecord() {
         PutLE32(checksumSector + at, checksum);
 
     Place(0, region);
-    Place(ExFat::kBackupBootRegion, region);
+    Place(ExFat::kBackupBootRegion, std::move(region)); // the backup boot region: the same bytes
     Advance(m_layout.reservedSectors);
 }
 
@@ -144,7 +145,7 @@ void BuildSDFormatExFAT::WriteFAT() {
     PutLE32(head.data(), ExFat::kMediaEntry);
     for (std::uint32_t entry = 1; entry < ExFat::kFirstCluster + kSystemClusters; ++entry)
         PutLE32(head.data() + entry * ExFat::kFatEntryBytes, ExFat::kEndOfChain);
-    Place(0, head);
+    Place(0, std::move(head));
     Advance(m_layout.sectorsPerFat);
 }
 
@@ -156,13 +157,10 @@ void BuildSDFormatExFAT::WriteRootDirectory() {
     // The system clusters are the first in use.
     std::vector<std::uint8_t> bitmap = ZeroSectors(1);
     bitmap[0] = (1u << kSystemClusters) - 1;
-    Place(clusterSector(kBitmapCluster), bitmap);
+    Place(clusterSector(kBitmapCluster), std::move(bitmap));
 
-    const std::vector<std::uint8_t> upcase = CompressedUpcaseTable();
-    std::vector<std::uint8_t> upcaseSectors = ZeroSectors(static_cast<std::uint32_t>(
-        CeilDiv(upcase.size(), m_layout.bytesPerSector)));
-    std::memcpy(upcaseSectors.data(), upcase.data(), upcase.size());
-    Place(clusterSector(kUpcaseCluster), upcaseSectors);
+    std::vector<std::uint8_t> upcase = CompressedUpcaseTable();
+    const std::size_t upcaseBytes = upcase.size();
 
     // No volume label, then the bitmap's and the up-case table's entries.
     std::vector<std::uint8_t> root = ZeroSectors(1);
@@ -174,9 +172,13 @@ void BuildSDFormatExFAT::WriteRootDirectory() {
     PutField(bitmapEntry, kDataLength, CeilDiv(m_layout.ClusterCount(), 8));
     std::uint8_t* upcaseEntry = bitmapEntry + ExFat::kDirectoryEntryBytes;
     PutField(upcaseEntry, kEntryType, kUpcaseTable);
-    PutField(upcaseEntry, kTableChecksum, ExFatChecksum(upcase.data(), upcase.size()));
+    PutField(upcaseEntry, kTableChecksum, ExFatChecksum(upcase.data(), upcaseBytes));
     PutField(upcaseEntry, kFirstCluster, kUpcaseCluster);
-    PutField(upcaseEntry, kDataLength, upcase.size());
-    Place(clusterSector(kRootCluster), root);
+    PutField(upcaseEntry, kDataLength, upcaseBytes);
+
+    // The table, zero-padded to whole sectors.
+    upcase.resize(CeilDiv(upcaseBytes, m_layout.bytesPerSector) * m_layout.bytesPerSector);
+    Place(clusterSector(kUpcaseCluster), std::move(upcase));
+    Place(clusterSector(kRootCluster), std::move(root));
     Advance(m_layout.extraImageSectors);
 }

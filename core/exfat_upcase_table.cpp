@@ -50,35 +50,63 @@ constexpr std::uint16_t kCompressedRun = 0xFFFF;
 // more, and none of 337 or fewer.
 constexpr std::uint32_t kMinCompressedRun = 512;
 
+constexpr std::uint32_t LastOf(const CaseRun& run) {
+    return run.first + (run.count - 1) * run.step;
+}
+
+// The table is read from front to back: each run after the one before it.
+constexpr bool RunsInOrder() {
+    for (std::size_t i = 1; i < sizeof kCaseRuns / sizeof kCaseRuns[0]; ++i)
+        if (kCaseRuns[i].first <= LastOf(kCaseRuns[i - 1]))
+            return false;
+    return true;
+}
+static_assert(RunsInOrder(), "the case runs must be in order and apart");
+
+// The run that holds c or, failing that, the first after it; null past the last.
+const CaseRun* RunFrom(std::uint32_t c) {
+    for (const CaseRun& run : kCaseRuns)
+        if (LastOf(run) >= c)
+            return &run;
+    return nullptr;
+}
+
+std::uint16_t UpperOf(std::uint32_t c) {
+    const CaseRun* run = RunFrom(c);
+    if (run && c >= run->first && (c - run->first) % run->step == 0)
+        return static_cast<std::uint16_t>(std::int32_t(c) + run->offset);
+    return static_cast<std::uint16_t>(c);
+}
+
+// The first character from c on whose upper case is another one, or kCharacters.
+std::uint32_t NextCased(std::uint32_t c) {
+    const CaseRun* run = RunFrom(c);
+    if (!run)
+        return kCharacters;
+    if (c <= run->first)
+        return run->first;
+    return run->first + (c - run->first + run->step - 1) / run->step * run->step;
+}
+
+void PutWord(std::vector<std::uint8_t>& table, std::uint16_t word) {
+    table.resize(table.size() + 2);
+    PutLE16(table.data() + table.size() - 2, word);
+}
+
 } // namespace
 
 std::vector<std::uint8_t> CompressedUpcaseTable() {
-    std::vector<std::uint16_t> upper(kCharacters);
-    for (std::uint32_t c = 0; c < kCharacters; ++c)
-        upper[c] = static_cast<std::uint16_t>(c);
-    for (const CaseRun& run : kCaseRuns)
-        for (std::uint32_t i = 0; i < run.count; ++i) {
-            const std::uint32_t c = run.first + i * run.step;
-            upper[c] = static_cast<std::uint16_t>(std::int32_t(c) + run.offset);
-        }
-
-    std::vector<std::uint16_t> words;
+    std::vector<std::uint8_t> table;
     for (std::uint32_t c = 0; c < kCharacters;) {
-        std::uint32_t end = c;
-        while (end < kCharacters && upper[end] == end)
-            ++end;
-        if (end - c >= kMinCompressedRun) {
-            words.push_back(kCompressedRun);
-            words.push_back(static_cast<std::uint16_t>(end - c));
-            c = end;
+        const std::uint32_t cased = NextCased(c);
+        if (cased - c >= kMinCompressedRun) {
+            PutWord(table, kCompressedRun);
+            PutWord(table, static_cast<std::uint16_t>(cased - c));
+            c = cased;
         } else {
-            words.push_back(upper[c]);
+            PutWord(table, UpperOf(c));
             ++c;
         }
     }
-
-    std::vector<std::uint8_t> table(words.size() * 2);
-    for (std::size_t i = 0; i < words.size(); ++i)
-        PutLE16(table.data() + 2 * i, words[i]);
     return table;
 }
