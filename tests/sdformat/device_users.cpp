@@ -5,8 +5,10 @@
 #include <sys/swap.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +28,16 @@ ScopedMount::ScopedMount(const std::string& source, const std::string& target, c
 }
 
 ScopedMount::~ScopedMount() {
-    if (::umount2(m_target.c_str(), 0) != 0)
-        ADD_FAILURE() << "umount " << m_target << ": " << std::strerror(errno);
+    // A loop device detached just before lets go of its backing file a moment
+    // later, from the kernel's own work queue: until then the mount is busy.
+    constexpr int kTries = 100;
+    for (int attempt = 1; ::umount2(m_target.c_str(), 0) != 0; ++attempt) {
+        if (errno != EBUSY || attempt == kTries) {
+            ADD_FAILURE() << "umount " << m_target << ": " << std::strerror(errno);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 ScopedSwap::ScopedSwap(const std::string& device) : m_device(device) {
