@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "ceil_div.h"
 #include "le_bytes.h"
 #include "sector.h"
 
 namespace {
-
-// The largest cylinder count the 16-bit output holds.
-constexpr std::uint32_t kMaxCylinders = 0xFFFF;
 
 // Byte offset of SIZE_OF_PROTECTED_AREA in the SD status.
 constexpr std::size_t kProtectedAreaSizeByte = 4;
@@ -71,13 +67,9 @@ std::uint32_t ProtectedSectors(const CsdFields& csd, std::uint32_t protectedArea
 CardIdentity IdentifyCard(const CsdFields& csd, std::uint32_t protectedAreaSize) {
     CardIdentity card = {};
     card.userSectors = UserSectors(csd);
-    // The whole capacity picks the geometry, summed wide so that it cannot wrap.
-    const std::uint64_t capacitySectors =
-        std::uint64_t(card.userSectors) + ProtectedSectors(csd, protectedAreaSize);
-    card.geometry = GeometryForBytes(capacitySectors * kSectorBytes);
-    const std::uint64_t cylinders = CeilDiv(
-        card.userSectors, std::uint64_t(card.geometry.heads) * card.geometry.sectorsPerTrack);
-    card.cylinders = static_cast<std::uint16_t>(std::min<std::uint64_t>(cylinders, kMaxCylinders));
+    const DiskGeometry disk = DiskGeometryFor(card.userSectors, ProtectedSectors(csd, protectedAreaSize));
+    card.geometry = disk.geometry;
+    card.cylinders = disk.cylinders;
     card.eraseSectorSize = csd.sectorSize + 1u;
     card.readBlLen = csd.readBlLen;
     card.cSize = static_cast<std::uint16_t>(csd.cSize);

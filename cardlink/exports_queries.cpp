@@ -80,7 +80,7 @@ std::int32_t __cdecl DDIdentify(std::uint32_t* userSectors, std::uint32_t* erase
                                 std::uint16_t* cylinders, std::uint16_t* heads,
                                 std::uint16_t* bytesPerSector, std::uint16_t* sectorsPerTrack,
                                 std::uint8_t* readBlLen, std::uint16_t* cSize, std::uint8_t* cSizeMult,
-                                void* tenth, void* eleventh, std::uint32_t handle) {
+                                std::uint8_t* tenth, std::uint8_t* eleventh, std::uint32_t handle) {
     return ExportBarrier([&] {
         const bool pointersGiven = userSectors && eraseSectorSize && cylinders && heads && bytesPerSector &&
                                    sectorsPerTrack && readBlLen && cSize && cSizeMult && tenth && eleventh;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "ceil_div.h"
+#include "sector.h"
 
 struct CardGeometry {
     std::uint16_t heads;
@@ -35,4 +39,21 @@ constexpr CardGeometry GeometryForBytes(std::uint64_t bytes) {
             if (bytes <= c.upToBytes)
                 return c.geometry;
     return kLargestGeometry;
+}
+
+// The CHS geometry a card reports for its user area: the heads and sectors
+// per track of its whole capacity's class, and as many cylinders as the user
+// area fills, at most the 16 bits they are reported in.
+struct DiskGeometry {
+    CardGeometry geometry;
+    std::uint16_t cylinders;
+};
+
+constexpr std::uint32_t kMaxCylinders = 0xFFFF;
+
+constexpr DiskGeometry DiskGeometryFor(std::uint32_t userSectors, std::uint32_t protectedSectors) {
+    // Summed wide, so that the capacity cannot wrap.
+    const CardGeometry geometry = GeometryForBytes((std::uint64_t(userSectors) + protectedSectors) * kSectorBytes);
+    const std::uint64_t cylinders = CeilDiv(userSectors, std::uint64_t(geometry.heads) * geometry.sectorsPerTrack);
+    return {geometry, static_cast<std::uint16_t>(std::min<std::uint64_t>(cylinders, kMaxCylinders))};
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "dd_results.h"
+
 // The device manager library's functions: plain C, 32-bit arguments, a
 // 32-bit result that is 0 on success.
 extern "C" {
@@ -26,11 +28,11 @@ typedef std::int32_t(__cdecl* DDSecureIdentifyFn)(std::uint32_t* protectedSector
 }
 
 // DDLockDrive's answer when another program holds the drive.
-constexpr std::int32_t kDDLockRefused = 4102;
+constexpr std::int32_t kDDLockRefused = DD_ERR_LOCK_REFUSED;
 
 // Card status bits of DDChkSDCard.
 enum : std::uint16_t {
-    kCardPresent = 0x0001,
-    kCardWriteProtected = 0x0002,
-    kCardHighCapacity = 0x0004,
+    kCardPresent = DD_CARD_PRESENT,
+    kCardWriteProtected = DD_CARD_WRITE_PROTECTED,
+    kCardHighCapacity = DD_CARD_HIGH_CAPACITY,
 };

@@ -7,12 +7,8 @@ block()
         ${here}/card_verb.cpp
         ${here}/card_verb_invoke.cpp
         ${here}/card_verb_menu.cpp
-        ${here}/command_data.cpp
-        ${here}/device_interfaces.cpp
         ${here}/dll_main.cpp
         ${here}/menu_configuration.cpp
-        ${here}/open_volume.cpp
-        ${here}/sd_drive_detection.cpp
         ${here}/cardshel.rc
         # The four COM exports by their plain names, and nothing else.
         ${here}/cardshel.def
@@ -25,7 +21,6 @@ block()
     target_include_directories(shellext_dll PRIVATE ${here})
     cardshel_add_resources(shellext_dll ${here}/cardshel.rc)
     cardwell_ship(shellext_dll)
-    # The configuration manager's calls come from SETUPAPI.dll, where Windows 2000 has them.
-    target_link_libraries(shellext_dll PRIVATE shellext shellext_idl comframework win32 common
-        setupapi shell32 user32 ole32 oleaut32 uuid advapi32)
+    target_link_libraries(shellext_dll PRIVATE shellext_detection shellext_idl comframework win32 common
+        shell32 user32 ole32 oleaut32 uuid advapi32)
 endblock()

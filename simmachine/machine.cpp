@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <sstream>
 
+#include "attachment.h"
 #include "file_disk.h"
 #include "replacements.h"
 #include "scenario_parser.h"
@@ -17,8 +18,8 @@ using DiskMap = std::map<unsigned, std::unique_ptr<SimDisk>>;
 // A drive's own volume GUID ends in its letter's code, so that it stays the same from run to run.
 constexpr wchar_t kDriveGuidStem[] = L"{ca4d5e00-0000-4000-8000-0000000000";
 
-// A disk as the scenario describes it; null when its image cannot be used or it
-// would report less than it holds.
+// A disk as the scenario describes it, not yet configured; null when its image
+// cannot be used or it would report less than it holds.
 std::unique_ptr<SimDisk> BuildDisk(const DiskDescription& description) {
     std::unique_ptr<DiskStore> store;
     if (description.imagePath.empty())
@@ -30,7 +31,6 @@ std::unique_ptr<SimDisk> BuildDisk(const DiskDescription& description) {
     auto disk = std::make_unique<SimDisk>(std::move(store));
     if (!disk->Accepts(description))
         return nullptr;
-    disk->Configure(description);
     return disk;
 }
 
@@ -51,6 +51,8 @@ int Machine::Load(const std::string& text) {
         if (!disks[number])
             return description.line;
     }
+    for (auto& [number, disk] : disks)
+        disk->Configure(scenario.disks.at(number), IdentityOf(scenario, number));
     m_faults = FaultPlan(scenario.failures);
     m_hub = HubScript(scenario.results);
     // Writes the old disks still held go on.
@@ -86,7 +88,7 @@ int Machine::Apply(const std::string& text) {
     for (auto& [disk, built] : added)
         m_disks[disk] = std::move(built);
     for (const auto& [disk, description] : next.disks)
-        m_disks[disk]->Configure(description);
+        m_disks[disk]->Configure(description, IdentityOf(next, disk));
     for (std::size_t i = m_scenario.failures.size(); i < next.failures.size(); ++i)
         m_faults.Add(next.failures[i]);
     m_hub.Update(next.results);
@@ -162,7 +164,7 @@ bool Machine::CloseOwnHandle(HANDLE handle, std::string& name) {
 }
 
 DWORD Machine::Install(HMODULE module, bool wholeProgram) {
-    if (!module || module == m_hubModule)
+    if (!module || module == m_ownModule)
         return ERROR_INVALID_PARAMETER;
     for (const auto& patch : m_patches)
         if (patch->Module() == module)

@@ -24,7 +24,8 @@
 
 // The simulated machine: the loaded scenario, its disks and devices, the call
 // log, and the import patches that route a program's calls here. One per
-// process, inside the stand-in library.
+// process, inside the library that holds it: the test stand-in CARDHUB.DLL,
+// or SIMMACHINE.DLL, the machine alone.
 class Machine {
 public:
     // Timed, so that the end of the process never waits for good on a thread
@@ -78,12 +79,21 @@ public:
     // SIDs AllocateAndInitializeSid made and FreeSid has not freed.
     std::set<PSID>& Sids() { return m_sids; }
 
+    // The library the machine lives in, which it never patches.
+    void SetOwnModule(HMODULE module) { m_ownModule = module; }
+    HMODULE OwnModule() const { return m_ownModule; }
+    // The device manager library the program uses, whose lookups and release
+    // the log shows: the stand-in itself, or the one the program loaded.
     void SetHubModule(HMODULE module) { m_hubModule = module; }
     HMODULE HubModule() const { return m_hubModule; }
+    // In a whole program: a device manager library the program loads later
+    // gets the machine too (see AdoptHub in library_calls.cpp).
+    void FollowHubLoads() { m_followHubLoads = true; }
+    bool FollowsHubLoads() const { return m_followHubLoads; }
 
     // Routes a module's imports to the machine, those of a whole program or
     // of a test program; again for the same module does nothing. NO_ERROR, or
-    // why not (the stand-in cannot patch itself).
+    // why not (the machine cannot patch its own library).
     DWORD Install(HMODULE module, bool wholeProgram);
     void Uninstall() { m_patches.clear(); }
     // Puts one module's imports back, before it is unloaded.
@@ -107,7 +117,9 @@ private:
     unsigned m_programs = 0;
     std::set<void*> m_allocations;
     std::set<PSID> m_sids;
+    HMODULE m_ownModule = nullptr;
     HMODULE m_hubModule = nullptr;
+    bool m_followHubLoads = false;
     std::vector<std::unique_ptr<ImportPatch>> m_patches;
 };
 

@@ -47,11 +47,17 @@ DWORD OpenDevice(Machine& machine, const DevicePath& path, Request request, Devi
     return machine.Faults().Fails(request, device.kind) ? ERROR_ACCESS_DENIED : NO_ERROR;
 }
 
+// The data rights an open asks for: the generic ones, or the specific data rights.
+constexpr DWORD kReadRights = GENERIC_READ | GENERIC_ALL | MAXIMUM_ALLOWED | FILE_READ_DATA;
+constexpr DWORD kWriteRights = GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED | FILE_WRITE_DATA;
+
 // Opens a device of the machine for CreateFileW or CreateFileA and logs the call under its name.
 HANDLE OpenServed(const char* call, Request request, const DevicePath& device, const std::string& path,
                   DWORD access, DWORD share, DWORD disposition, DWORD flags) {
     return Serve(INVALID_HANDLE_VALUE, [&](Machine& machine, DWORD& error) {
         DeviceHandle opened;
+        opened.canRead = (access & kReadRights) != 0;
+        opened.canWrite = (access & kWriteRights) != 0;
         error = OpenDevice(machine, device, request, opened);
         HANDLE handle = INVALID_HANDLE_VALUE;
         if (error == NO_ERROR) {
@@ -111,6 +117,8 @@ DWORD TransferOnDevice(Machine& machine, DeviceHandle& device, Request request, 
     // Volumes are locked and dismounted, never read, by the formatter.
     if (device.kind != Target::kDisk)
         return ERROR_INVALID_FUNCTION;
+    if (!(request == Request::kReadFile ? device.canRead : device.canWrite))
+        return ERROR_ACCESS_DENIED;
     // The machine's devices are opened for synchronous transfers only.
     if (overlapped || bytes % kSectorBytes != 0 || device.position % kSectorBytes != 0)
         return ERROR_INVALID_PARAMETER;

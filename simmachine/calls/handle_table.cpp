@@ -1,5 +1,7 @@
 #include "handle_table.h"
 
+#include <winioctl.h>
+
 std::string DeviceHandle::Name() const {
     switch (kind) {
     case Target::kVolume:
@@ -9,6 +11,11 @@ std::string DeviceHandle::Name() const {
     default:
         return "vwin32";
     }
+}
+
+bool DeviceHandle::Allows(DWORD controlCode) const {
+    const DWORD access = (controlCode >> 14) & 3;
+    return (!(access & FILE_READ_ACCESS) || canRead) && (!(access & FILE_WRITE_ACCESS) || canWrite);
 }
 
 std::string SystemObject::Name() const {

@@ -20,9 +20,14 @@ struct DeviceHandle {
     bool locked = false;
     bool stale = false; // opened under an earlier scenario
     bool cdRom = false; // a disk handle on a CD-ROM, opened by its interface path
+    bool canRead = false;  // opened for reading data, as a read or a read-access request needs
+    bool canWrite = false; // opened for writing data
 
     // "volume:E", "disk:1", "cdrom:2" or "vwin32", as the log names it.
     std::string Name() const;
+    // Whether the handle's rights allow a control code: the access its
+    // bits 14 and 15 ask for (FILE_READ_ACCESS, FILE_WRITE_ACCESS).
+    bool Allows(DWORD controlCode) const;
 };
 
 // A system object the machine stands in for: the process's token, or a

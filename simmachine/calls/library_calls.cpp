@@ -1,4 +1,4 @@
-// Loading the device manager library: the loads, and the lookups in the stand-in.
+// Loading the device manager library: the loads, and the lookups in it.
 #include <string_view>
 
 #include "machine.h"
@@ -39,11 +39,37 @@ Result CallLoader(const std::string& line, DWORD refusal, Call call) {
     return result;
 }
 
+// A device manager library that a whole program loads meets the machine as
+// the program does, and stays loaded until the program ends, so that no patch
+// outlives it. The stand-in is the machine's own library and needs none.
+void AdoptHub(LPCWSTR path, HMODULE module) {
+    if (!NamesHub(path))
+        return;
+    const bool adopted = WithMachine(false, [&](Machine& machine) {
+        if (!machine.FollowsHubLoads() || module == machine.OwnModule() || module == machine.HubModule() ||
+            machine.Install(module, false) != NO_ERROR)
+            return false;
+        machine.SetHubModule(module);
+        return true;
+    });
+    HMODULE pinned = nullptr;
+    if (adopted)
+        ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                             reinterpret_cast<LPCWSTR>(module), &pinned);
+}
+
 template <typename Load>
 HMODULE LoadLibraryServed(const std::string& line, LPCWSTR path, Load load) {
     const bool missing =
         NamesHub(path) && WithMachine(false, [](Machine& machine) { return machine.Script().libraryMissing; });
-    return CallLoader<HMODULE>(line, missing ? ERROR_MOD_NOT_FOUND : NO_ERROR, load);
+    return CallLoader<HMODULE>(line, missing ? ERROR_MOD_NOT_FOUND : NO_ERROR, [&] {
+        const HMODULE module = load();
+        const DWORD error = ::GetLastError();
+        if (module)
+            AdoptHub(path, module);
+        ::SetLastError(error);
+        return module;
+    });
 }
 
 } // namespace

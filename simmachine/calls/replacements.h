@@ -30,9 +30,12 @@ BOOL WINAPI SimGetVolumeInformationW(LPCWSTR root, LPWSTR name, DWORD nameSize, 
                                      LPDWORD maxComponent, LPDWORD flags, LPWSTR fileSystem,
                                      DWORD fileSystemSize);
 UINT WINAPI SimGetDriveTypeW(LPCWSTR root);
+UINT WINAPI SimGetWindowsDirectoryW(LPWSTR buffer, UINT size);
+UINT WINAPI SimGetSystemWindowsDirectoryW(LPWSTR buffer, UINT size);
+UINT WINAPI SimGetSystemDirectoryW(LPWSTR buffer, UINT size);
+BOOL WINAPI SimGetVolumePathNameW(LPCWSTR path, LPWSTR volumePath, DWORD size);
 BOOL WINAPI SimGetVolumeNameForVolumeMountPointW(LPCWSTR mountPoint, LPWSTR name, DWORD size);
 BOOL WINAPI SimGetVolumeNameForVolumeMountPointA(LPCSTR mountPoint, LPSTR name, DWORD size);
-UINT WINAPI SimGetWindowsDirectoryW(LPWSTR buffer, UINT size);
 UINT WINAPI SimSetErrorMode(UINT mode);
 void WINAPI SimSHChangeNotify(LONG eventId, UINT flags, LPCVOID item1, LPCVOID item2);
 

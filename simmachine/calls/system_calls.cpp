@@ -1,4 +1,4 @@
-// The system's version, its view of the simulated volumes, and the shell's change notices.
+// The system's version, its folders, its view of the simulated volumes, and the shell's change notices.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -42,7 +42,7 @@ bool IsScenarioDrive(wchar_t letter) {
 // What the system would mount from the card's first sectors right now.
 DWORD IdentifyVolume(Machine& machine, wchar_t letter, FatVolume& volume) {
     SimDisk* disk = machine.DiskOf(letter);
-    if (machine.Faults().Fails(Request::kGetVolumeInformation) || disk->IsPulled())
+    if (machine.Faults().Fails(Request::kGetVolumeInformation) || disk->IsEmpty())
         return ERROR_NOT_READY;
     const auto read = [disk](std::uint32_t sector, std::uint8_t* buffer) {
         return disk->InRange(sector, 1) && disk->Store().Read(sector, 1, buffer) == NO_ERROR;
@@ -52,6 +52,22 @@ DWORD IdentifyVolume(Machine& machine, wchar_t letter, FatVolume& volume) {
         return ERROR_UNRECOGNIZED_VOLUME;
     volume = *found;
     return NO_ERROR;
+}
+
+// The Windows folder, on the drive the scenario names, spelt as Wine spells it.
+std::wstring WindowsFolder() {
+    const wchar_t drive = WithMachine(L'C', [](Machine& machine) { return machine.Script().windowsDrive; });
+    return std::wstring(1, drive) + L":\\windows";
+}
+
+// As GetWindowsDirectoryW answers: the length without the NUL when it fits,
+// else the size it needs with the NUL.
+UINT CopyFolder(const std::wstring& folder, LPWSTR buffer, UINT size) {
+    const UINT length = static_cast<UINT>(folder.size());
+    if (!buffer || size <= length)
+        return length + 1;
+    std::memcpy(buffer, folder.c_str(), (length + 1) * sizeof(wchar_t));
+    return length;
 }
 
 DWORD CopyText(const std::wstring& text, LPWSTR buffer, DWORD size) {
@@ -112,18 +128,37 @@ UINT WINAPI SimGetDriveTypeW(LPCWSTR root) {
 }
 
 // A terminal server answers a program not marked as aware of it the user's own
-// Windows folder; a scenario without one leaves the answer to the system.
+// Windows folder; a scenario without one answers the system's.
 UINT WINAPI SimGetWindowsDirectoryW(LPWSTR buffer, UINT size) {
     const std::wstring folder =
         WithMachine(std::wstring(), [](Machine& machine) { return machine.Script().userWindowsFolder; });
     if (folder.empty())
-        return ::GetWindowsDirectoryW(buffer, size);
+        return CopyFolder(WindowsFolder(), buffer, size);
     Record("GetWindowsDirectoryW " + Narrow(folder.c_str()));
-    const UINT length = static_cast<UINT>(folder.size());
-    if (!buffer || size <= length)
-        return length + 1;
-    std::memcpy(buffer, folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
-    return length;
+    return CopyFolder(folder, buffer, size);
+}
+
+UINT WINAPI SimGetSystemWindowsDirectoryW(LPWSTR buffer, UINT size) {
+    return CopyFolder(WindowsFolder(), buffer, size);
+}
+
+UINT WINAPI SimGetSystemDirectoryW(LPWSTR buffer, UINT size) {
+    return CopyFolder(WindowsFolder() + L"\\system32", buffer, size);
+}
+
+// A path on a drive of the scenario lies on that drive's root; any other goes to the system.
+BOOL WINAPI SimGetVolumePathNameW(LPCWSTR path, LPWSTR volumePath, DWORD size) {
+    const wchar_t letter = path && path[0] && path[1] == L':' ? ParseDriveRoot(std::wstring(path, 2).c_str()) : 0;
+    if (!IsScenarioDrive(letter))
+        return ::GetVolumePathNameW(path, volumePath, size);
+    const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+    return Serve(FALSE, [&](Machine& machine, DWORD& error) {
+        error = volumePath && size > 3 ? NO_ERROR : ERROR_FILENAME_EXCED_RANGE;
+        if (error == NO_ERROR)
+            std::memcpy(volumePath, root, sizeof root);
+        machine.Log().Add("GetVolumePathNameW " + Narrow(path), error == NO_ERROR);
+        return error == NO_ERROR ? TRUE : FALSE;
+    });
 }
 
 UINT WINAPI SimSetErrorMode(UINT mode) {

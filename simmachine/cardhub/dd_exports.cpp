@@ -1,42 +1,11 @@
 // The device manager functions as the stand-in answers them: a scripted
 // nonzero result first, else what the scenario's cards give.
 #include <algorithm>
-#include <type_traits>
 
-#include "dd_functions.h"
+#include "dd_exports.h"
 #include "machine.h"
 #include "reported_geometry.h"
 #include "text.h"
-
-extern "C" {
-std::int32_t __cdecl DDSysInit();
-std::int32_t __cdecl DDSysFini();
-std::int32_t __cdecl DDInit(std::uint32_t* handle, std::uint32_t drive);
-std::int32_t __cdecl DDFini(std::uint32_t handle);
-std::int32_t __cdecl DDIdentify(std::uint32_t* totalSectors, std::uint32_t* second, std::uint16_t* cylinders,
-                                std::uint16_t* heads, std::uint16_t* bytesPerSector, std::uint16_t* sectorsPerTrack,
-                                std::uint8_t* seventh, std::uint16_t* eighth, std::uint8_t* ninth,
-                                std::uint8_t* tenth, std::uint8_t* eleventh, std::uint32_t handle);
-std::int32_t __cdecl DDReadPT(void* buffer, std::uint32_t count, std::uint32_t firstSector, std::uint32_t handle);
-std::int32_t __cdecl DDWritePT(void* buffer, std::uint32_t count, std::uint32_t firstSector, std::uint32_t handle);
-std::int32_t __cdecl DDChkSDCard(std::uint32_t drive, std::uint16_t* status);
-std::int32_t __cdecl DDEnumSDDrive(std::uint32_t* mask, std::uint32_t reserved);
-std::int32_t __cdecl DDLockDrive(std::uint32_t handle);
-std::int32_t __cdecl DDUnlockDrive(std::uint32_t handle);
-std::int32_t __cdecl DDSecureIdentify(std::uint32_t* protectedSectors, std::uint32_t handle);
-}
-
-static_assert(std::is_same_v<decltype(&DDSysInit), DDSysInitFn> && std::is_same_v<decltype(&DDSysFini), DDSysFiniFn> &&
-                  std::is_same_v<decltype(&DDInit), DDInitFn> && std::is_same_v<decltype(&DDFini), DDFiniFn> &&
-                  std::is_same_v<decltype(&DDIdentify), DDIdentifyFn> &&
-                  std::is_same_v<decltype(&DDReadPT), DDTransferFn> &&
-                  std::is_same_v<decltype(&DDWritePT), DDTransferFn> &&
-                  std::is_same_v<decltype(&DDChkSDCard), DDChkSDCardFn> &&
-                  std::is_same_v<decltype(&DDEnumSDDrive), DDEnumSDDriveFn> &&
-                  std::is_same_v<decltype(&DDLockDrive), DDHandleFn> &&
-                  std::is_same_v<decltype(&DDUnlockDrive), DDHandleFn> &&
-                  std::is_same_v<decltype(&DDSecureIdentify), DDSecureIdentifyFn>,
-              "the stand-in exports what the formatter calls");
 
 namespace {
 
@@ -74,7 +43,7 @@ wchar_t LetterOfDrive(std::uint32_t drive) {
 
 // A card that answers: its drive exists and it is in the reader.
 bool IsPresent(const Card& card) {
-    return card.disk && !card.disk->IsPulled();
+    return card.disk && !card.disk->IsEmpty();
 }
 
 template <typename T, typename V>

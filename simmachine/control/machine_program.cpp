@@ -91,7 +91,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
 } // namespace
 
 MachineProgram::MachineProgram(const std::wstring& program, const std::wstring& arguments,
-                               const std::wstring& scenario)
+                               const std::wstring& scenario, const std::wstring& machineLibrary)
     : m_machine(0) {
     std::wstring commandLine = L"\"" + program + L"\"";
     if (!arguments.empty())
@@ -110,11 +110,13 @@ MachineProgram::MachineProgram(const std::wstring& program, const std::wstring& 
     m_machine = RunningMachine(m_processId);
 
     DWORD error = NO_ERROR;
-    if (!LoadIntoProgram(m_process.Get(), FolderOf(program) + kHubLibraryName, error)) {
+    const std::wstring library = machineLibrary.empty() ? FolderOf(program) + kHubLibraryName : machineLibrary;
+    if (!LoadIntoProgram(m_process.Get(), library, error)) {
         Abandon(m_process.Get());
         if (error == NO_ERROR)
-            throw std::runtime_error("CARDHUB.DLL refused to load into the program; it says why on standard error");
-        throw Failure("CARDHUB.DLL cannot be loaded into the program", error);
+            throw std::runtime_error("the machine's library refused to load into the program; it says why on "
+                                     "standard error");
+        throw Failure("the machine's library cannot be loaded into the program", error);
     }
     if (!AwaitChannel(m_machine, m_process.Get())) {
         Abandon(m_process.Get());

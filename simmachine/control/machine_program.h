@@ -7,20 +7,25 @@
 #include "running_machine.h"
 #include "unique_handle.h"
 
-// A program started for a test with the simulated machine of the CARDHUB.DLL
-// beside it installed before the program's first instruction, and with the
-// machine's control channel open. So even what the program does before it
-// loads the library itself (an administrator check, say) meets the machine;
-// the program's own load of the library later finds it loaded.
+// A program started for a test with the simulated machine installed before
+// the program's first instruction, and with the machine's control channel
+// open. So even what the program does before it loads the device manager
+// library itself (an administrator check, say) meets the machine. The machine
+// comes from the test stand-in CARDHUB.DLL beside the program, which the
+// program's own load later finds loaded; or from SIMMACHINE.DLL, for a
+// program beside its own CARDHUB.DLL, which then gets the machine when the
+// program loads it.
 //
-// The stand-in is loaded by a thread of this process's making in the
+// The library is loaded by a thread of this process's making in the
 // suspended program; the program runs once the channel answers.
 class MachineProgram {
 public:
-    // Starts the program with the arguments and the scenario file; throws
-    // std::runtime_error when it cannot (a scenario the stand-in refuses: the
-    // stand-in says why on the standard error it shares with this process).
-    MachineProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& scenario);
+    // Starts the program with the arguments and the scenario file, the
+    // machine from `machineLibrary` (a path; empty: the stand-in beside the
+    // program); throws std::runtime_error when it cannot (a scenario the
+    // library refuses: it says why on the standard error it shares with this process).
+    MachineProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& scenario,
+                   const std::wstring& machineLibrary = std::wstring());
     MachineProgram(const MachineProgram&) = delete;
     MachineProgram& operator=(const MachineProgram&) = delete;
     // A program still running is ended, so that no failed test leaves it behind.

@@ -50,7 +50,7 @@ DeviceTree::DeviceTree(const Scenario& scenario) {
             continue;
         std::wstring controller = info.controllerId;
         if (info.controllerNumbered)
-            controller += std::to_wstring(drive.disk);
+            controller += std::to_wstring(attachment.device);
         const std::wstring volumeId = VolumeIdOf(attachment);
         DeviceNode disk = MakeNode(attachment.diskId, Controller(controller), info.diskClass);
         disk.letter = letter;

@@ -5,7 +5,7 @@ SimDisk::~SimDisk() {
         m_hold->Release();
 }
 
-void SimDisk::Configure(const DiskDescription& description) {
+void SimDisk::Configure(const DiskDescription& description, const DiskIdentity& identity) {
     const bool sameHold = m_hold ? description.hold && m_hold->Rule() == *description.hold : !description.hold;
     if (!sameHold) {
         // Made first: when the system has no event for it, the disk stays as it was.
@@ -16,8 +16,10 @@ void SimDisk::Configure(const DiskDescription& description) {
     }
     m_reportedSectors = description.reportedSectors.value_or(Sectors());
     m_bWriteProtected = description.writeProtected;
+    m_bMediaPresent = description.mediaPresent;
+    m_bFloppy = description.floppy;
     m_pullAfterWrites = description.pullAfterWrites;
-    m_bus = description.bus;
+    m_identity = identity;
     m_answerHeaders = description.answerHeaders;
     m_card.Configure(description.card, m_reportedSectors);
 }
@@ -32,7 +34,7 @@ std::shared_ptr<WriteHold> SimDisk::CatchWrite() {
 }
 
 DWORD SimDisk::Read(std::uint64_t first, std::uint64_t count, std::uint8_t* out) {
-    if (IsPulled())
+    if (IsEmpty())
         return ERROR_DEVICE_NOT_CONNECTED;
     if (!InRange(first, count))
         return ERROR_SECTOR_NOT_FOUND;
@@ -40,7 +42,7 @@ DWORD SimDisk::Read(std::uint64_t first, std::uint64_t count, std::uint8_t* out)
 }
 
 DWORD SimDisk::Write(std::uint64_t first, std::uint64_t count, const std::uint8_t* in) {
-    if (IsPulled())
+    if (IsEmpty())
         return ERROR_DEVICE_NOT_CONNECTED;
     if (m_bWriteProtected)
         return ERROR_WRITE_PROTECT;

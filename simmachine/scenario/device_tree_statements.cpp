@@ -8,15 +8,29 @@ namespace {
 // The most bytes a raw compatible-ID list may have.
 constexpr std::uint32_t kMaxRawListBytes = 65536;
 
-// "drive L attach KIND [usbstor-sd]", once per drive.
+// The LUNs a USB storage device may have.
+constexpr unsigned kMaxLun = 7;
+
+// "drive L attach KIND [usbstor-sd] [lun K]", once per drive: usbstor-sd for
+// card readers, lun for USB storage whose first LUN is disk N - K.
 bool ParseAttach(const ScenarioLine& line, DriveDescription& drive) {
     const AttachmentInfo* info = line.Size() >= 4 ? FindAttachment(line[3]) : nullptr;
     if (!info || drive.attachment)
         return false;
-    const bool usbstorSd = line.Is(4, "usbstor-sd") && info->kind == Attachment::kCardReader;
-    if (line.Size() != (usbstorSd ? 5u : 4u))
+    std::size_t next = 4;
+    const bool usbstorSd = line.Is(next, "usbstor-sd") && info->kind == Attachment::kCardReader;
+    if (usbstorSd)
+        ++next;
+    unsigned lun = 0;
+    if (line.Is(next, "lun")) {
+        if (!info->usbLun || next + 1 >= line.Size() || !ParseNumber(line[next + 1], lun, kMaxLun) ||
+            lun >= drive.disk)
+            return false;
+        next += 2;
+    }
+    if (line.Size() != next)
         return false;
-    drive.attachment = DefaultAttachment(*info, drive.disk, usbstorSd);
+    drive.attachment = DefaultAttachment(*info, drive.disk, usbstorSd, lun);
     return true;
 }
 

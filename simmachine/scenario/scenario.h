@@ -78,12 +78,32 @@ struct AnswerHeader {
     std::optional<std::uint32_t> direction; // the descriptor's transfer direction
 };
 
+// What a disk's physical drive says of itself where the scenario's disk lines
+// say it; the rest follows from the attachment of a drive on it.
+struct DiskIdentityLines {
+    std::optional<DWORD> bus;            // STORAGE_BUS_TYPE of the physical drive
+    std::optional<bool> removableMedia;  // the descriptor's RemovableMedia flag
+    std::optional<std::string> vendor;   // its INQUIRY vendor and product strings
+    std::optional<std::string> product;
+};
+
+// What a disk's physical drive says of itself in its device descriptor, its
+// lines and its attachment taken together.
+struct DiskIdentity {
+    DWORD bus = BusTypeSd;
+    bool removableMedia = true;
+    std::string vendor;
+    std::string product;
+};
+
 // A disk of the machine: what backs it and how its card behaves.
 struct DiskDescription {
     std::uint32_t sectors = 0;    // in memory, when no image file is named
     std::wstring imagePath;       // an existing image file that backs the disk
     bool writeProtected = false;
-    DWORD bus = BusTypeSd;        // STORAGE_BUS_TYPE of the physical drive
+    bool mediaPresent = true;     // false: a reader's slot with no card in it
+    bool floppy = false;          // a floppy drive, as its media types say
+    DiskIdentityLines identity;
     std::map<std::uint8_t, AnswerHeader> answerHeaders; // by SD command index
     CardDescription card;
     std::optional<std::uint32_t> pullAfterWrites;
@@ -103,12 +123,13 @@ struct HubAnswers {
 };
 
 // What holds a drive, as the device tree shows it.
-enum class Attachment { kSdSlot, kCardReader, kUsbStick, kFixedDisk, kCdRom, kNetwork };
+enum class Attachment { kSdSlot, kCardReader, kUsbStick, kUsbDisk, kFixedDisk, kCdRom, kNetwork };
 
 // A drive's nodes in the device tree: the disk (or CD-ROM) that holds it and
 // its volume. Filled with the attachment's defaults, which later lines override.
 struct DriveAttachment {
     Attachment kind = Attachment::kSdSlot;
+    unsigned device = 0; // the number its device's IDs carry: the disk's, or a reader's first disk's
     std::wstring diskId;
     std::wstring volumeId;                                  // empty: follows from the disk's
     std::optional<std::vector<std::uint8_t>> compatibleIds; // the property's bytes; none: the disk has none
@@ -126,6 +147,7 @@ struct DriveDescription {
     std::wstring volumeGuid; // "{...}" of its volume name; empty: one of the drive's own
     HubAnswers hub;
     std::optional<DriveAttachment> attachment; // none: a removable drive outside the device tree
+    std::vector<unsigned> spans; // further disks its volume lies on, after its own
 };
 
 struct FailRule {
@@ -154,4 +176,5 @@ struct Scenario {
     bool libraryMissing = false;
     std::vector<FailRule> failures;
     std::wstring logPath;
+    wchar_t windowsDrive = L'C'; // the drive of the Windows and system folders
 };

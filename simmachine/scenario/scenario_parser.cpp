@@ -1,9 +1,11 @@
 #include "scenario_parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
 #include "device_tree_statements.h"
+#include "disk_statements.h"
 #include "host_path.h"
 #include "scenario_line.h"
 #include "sd_statements.h"
@@ -130,13 +132,27 @@ bool ParseDisk(const ScenarioLine& line, Scenario& scenario, int lineNumber) {
     }
     if (what == "hold-after-writes")
         return ParseHold(line, disk);
-    return ParseSdStatement(line, disk);
+    return ParseDiskDeviceStatement(line, disk) || ParseSdStatement(line, disk);
 }
 
 bool ParseLetter(const std::string& word, wchar_t& letter) {
     if (word.size() != 1 || !std::isalpha(static_cast<unsigned char>(word[0])))
         return false;
     letter = static_cast<wchar_t>(std::toupper(static_cast<unsigned char>(word[0])));
+    return true;
+}
+
+// "drive L spans DISK...": defined disks other than its own, each once.
+bool ParseSpans(const ScenarioLine& line, const Scenario& scenario, DriveDescription& drive) {
+    std::vector<unsigned> disks;
+    for (std::size_t i = 3; i < line.Size(); ++i) {
+        unsigned disk = 0;
+        if (!ParseNumber(line[i], disk, kMaxDiskNumber) || !scenario.disks.count(disk) || disk == drive.disk ||
+            std::find(disks.begin(), disks.end(), disk) != disks.end())
+            return false;
+        disks.push_back(disk);
+    }
+    drive.spans = disks;
     return true;
 }
 
@@ -167,9 +183,16 @@ bool ParseDrive(const ScenarioLine& line, Scenario& scenario, int) {
         drive.biosUnit = unit;
     } else if (line.Size() == 4 && line[2] == "volume" && IsBracedGuid(Widen(line[3]))) {
         drive.volumeGuid = Widen(line[3]);
+    } else if (line.Size() >= 4 && line[2] == "spans") {
+        return ParseSpans(line, scenario, drive);
     } else
         return ParseDeviceTreeStatement(line, drive);
     return true;
+}
+
+// "windows-on L"
+bool ParseWindowsOn(const ScenarioLine& line, Scenario& scenario, int) {
+    return line.Size() == 2 && ParseLetter(line[1], scenario.windowsDrive);
 }
 
 bool ParseHubAnswers(const ScenarioLine& line, Scenario& scenario) {
@@ -313,7 +336,7 @@ struct Statement {
 constexpr Statement kStatements[] = {
     {"system", ParseSystem}, {"disk", ParseDisk}, {"drive", ParseDrive}, {"hub", ParseHub},
     {"library", ParseLibrary}, {"fail", ParseFail}, {"log", ParseLog}, {"user", ParseUser},
-    {"token", ParseToken},
+    {"token", ParseToken}, {"windows-on", ParseWindowsOn},
 };
 
 bool ParseLine(const ScenarioLine& line, Scenario& scenario, int lineNumber) {

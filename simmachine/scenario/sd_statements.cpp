@@ -7,18 +7,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMaxBusType = 0x7F; // BusTypeMaxReserved
-
-struct BusName {
-    const char* name;
-    DWORD bus;
-};
-
-constexpr BusName kBuses[] = {
-    {"sd", BusTypeSd},     {"usb", BusTypeUsb},   {"mmc", BusTypeMmc},         {"scsi", BusTypeScsi},
-    {"ata", BusTypeAta},   {"sata", BusTypeSata}, {"unknown", BusTypeUnknown},
-};
-
 struct AreaName {
     const char* name;
     CardData area;
@@ -47,17 +35,6 @@ constexpr CsdField kCsdFields[] = {
 
 constexpr std::uint32_t kFirstReservedStructure = 2;
 constexpr std::uint32_t kLastReservedStructure = 3;
-
-// "disk N bus sd|usb|mmc|scsi|ata|sata|unknown|NUMBER"
-bool ParseBus(const ScenarioLine& line, DiskDescription& disk) {
-    if (line.Size() != 4)
-        return false;
-    if (const BusName* bus = FindNamed(kBuses, line[3])) {
-        disk.bus = bus->bus;
-        return true;
-    }
-    return ParseNumber(line[3], disk.bus, kMaxBusType);
-}
 
 // "disk N csd structure 2|3"
 bool ParseReservedStructure(const ScenarioLine& line, CardDescription& card) {
@@ -135,8 +112,6 @@ bool ParseAnswerHeader(const ScenarioLine& line, DiskDescription& disk) {
 } // namespace
 
 bool ParseSdStatement(const ScenarioLine& line, DiskDescription& disk) {
-    if (line.Is(2, "bus"))
-        return ParseBus(line, disk);
     if (line.Is(2, "csd"))
         return ParseCsd(line, disk.card);
     if (line.Is(2, "scr") && line.Is(3, "none") && line.Size() == 4) {

@@ -41,9 +41,11 @@ DWORD Answer(Machine& machine, const DeviceHandle& device, const SdCommand& comm
     // Only the SD bus driver knows the request, and it takes it on volumes.
     if (device.kind != Target::kVolume || disk->Bus() != BusTypeSd)
         return ERROR_INVALID_FUNCTION;
+    if (!device.Allows(kSdDeviceCommand))
+        return ERROR_ACCESS_DENIED;
     if (!fault.empty())
         return ERROR_INVALID_PARAMETER;
-    if (disk->IsPulled())
+    if (disk->IsEmpty())
         return ERROR_NOT_READY;
     if (machine.Faults().Fails(Request::kSdCommand, device.kind, command.index))
         return ERROR_IO_DEVICE;

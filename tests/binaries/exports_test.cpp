@@ -1,5 +1,8 @@
-// The shipped DLLs offer their functions by their plain names, as callers look
-// them up with GetProcAddress, and nothing besides.
+// The shipped DLLs, as the distribution folder holds them, offer their
+// functions by their plain names, as callers look them up with GetProcAddress,
+// and nothing besides; the folder holds what a user installs and nothing else.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +21,7 @@ namespace {
 void ExpectExactlyTheseExports(const std::string& dll, std::vector<std::string> expected) {
     PeExports exports;
     std::string error;
-    ASSERT_TRUE(ReadExports(ReadWhole(OwnFolder() + Widen(dll)), exports, error)) << error;
+    ASSERT_TRUE(ReadExports(ReadWhole(DistributionFolder() + Widen(dll)), exports, error)) << error;
     EXPECT_EQ(exports.dllName, dll);
     std::sort(expected.begin(), expected.end());
     std::vector<std::string> names = exports.names;
@@ -38,16 +41,41 @@ TEST(ShippedExports, CardLinkExportsExactlyTheDDFunctionsUndecorated) {
     });
 }
 
+// Our device manager: the twelve functions the formatter resolves, none of the
+// test stand-in's machine exports.
+TEST(ShippedExports, CardHubExportsExactlyTheTwelveDDFunctionsUndecorated) {
+    ExpectExactlyTheseExports("CARDHUB.DLL", {
+        "DDSysInit",   "DDSysFini",     "DDInit",        "DDFini",      "DDIdentify",    "DDReadPT",
+        "DDWritePT",   "DDChkSDCard",   "DDEnumSDDrive", "DDLockDrive", "DDUnlockDrive", "DDSecureIdentify",
+    });
+}
+
 // The COM entry points are stdcall; COM finds them by their plain names.
 TEST(ShippedExports, CardShelExportsExactlyTheFourComEntryPointsUndecorated) {
     ExpectExactlyTheseExports("CARDSHEL.dll",
                               {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"});
 }
 
+TEST(Distribution, HoldsWhatAUserInstallsAndNothingElse) {
+    std::vector<std::string> files;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((DistributionFolder() + L"*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            files.push_back(Narrow(name.c_str()));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"CARDHUB.DLL", "CARDLINK.dll", "CARDSHEL.dll", "Cardwell.chm",
+                                               "Cardwell.exe"}));
+}
+
 TEST(ShippedExports, ReaderRefusesAProgramWithoutExportTable) {
     PeExports exports;
     std::string error;
-    EXPECT_FALSE(ReadExports(ReadWhole(OwnFolder() + L"Cardwell.exe"), exports, error));
+    EXPECT_FALSE(ReadExports(ReadWhole(DistributionFolder() + L"Cardwell.exe"), exports, error));
     EXPECT_EQ(error, "no export table");
 }
 

@@ -1,5 +1,6 @@
-// The shipped binaries load on Windows 2000: every function they import is on
-// the list of known imports and no newer than that release.
+// The shipped binaries, as the distribution folder holds them, load on Windows
+// 2000: every function they import is on the list of known imports and no
+// newer than that release.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,8 +57,10 @@ TEST(ShippedImports, EveryImportIsKnownAndInWindows2000) {
     const std::vector<std::string> shipped = ShippedBinaries();
     ASSERT_NE(std::find(shipped.begin(), shipped.end(), "Cardwell.exe"), shipped.end())
         << "shipped.txt is missing or lacks the formatter";
+    ASSERT_NE(std::find(shipped.begin(), shipped.end(), "CARDHUB.DLL"), shipped.end())
+        << "shipped.txt lacks the device manager";
     for (const std::string& name : shipped)
-        for (const std::string& problem : ImportProblems(OwnFolder() + Widen(name)))
+        for (const std::string& problem : ImportProblems(DistributionFolder() + Widen(name)))
             ADD_FAILURE() << name << " imports " << problem;
 }
 

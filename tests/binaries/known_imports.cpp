@@ -69,6 +69,8 @@ constexpr KnownImport kKnownImports[] = {
      "sdk2000 fileio/hh/winbase/fsys_64oj; the mount point functions there: Windows 2000"},
     {"KERNEL32.dll", "GetVolumeNameForVolumeMountPointW", W::k2000, "fileapi", P::kXP,
      "sdk2000 fileio/hh/winbase/fsys_64oj; the mount point functions there: Windows 2000"},
+    {"KERNEL32.dll", "GetVolumePathNameW", W::k2000, "fileapi", P::kXP,
+     "sdk2000 fileio/hh/winbase/fsys_83vp: requires Windows 2000"},
     {"KERNEL32.dll", "GlobalAlloc", W::k2000, "winbase", P::kXP, kNt3},
     {"KERNEL32.dll", "GlobalFree", W::k2000, "winbase", P::kXP, kNt3},
     {"KERNEL32.dll", "GlobalLock", W::k2000, "winbase", P::kXP, kNt3},

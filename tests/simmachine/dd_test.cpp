@@ -202,12 +202,12 @@ TEST_F(DDTest, TransfersLandOnTheDisk) {
 
 TEST_F(DDTest, MissingLibraryAndMissingFunctions) {
     m_sim.Load(std::string(kCards) + "hub missing DDReadPT\nlibrary missing\n");
-    EXPECT_EQ(::GetProcAddress(m_sim.Hub(), "DDReadPT"), nullptr);
+    EXPECT_EQ(::GetProcAddress(m_sim.Library(), "DDReadPT"), nullptr);
     EXPECT_EQ(::GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
-    EXPECT_NE(::GetProcAddress(m_sim.Hub(), "DDWritePT"), nullptr);
+    EXPECT_NE(::GetProcAddress(m_sim.Library(), "DDWritePT"), nullptr);
 
     wchar_t own[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(m_sim.Hub(), own, MAX_PATH);
+    const DWORD length = ::GetModuleFileNameW(m_sim.Library(), own, MAX_PATH);
     ASSERT_TRUE(length > 0 && length < MAX_PATH);
     EXPECT_EQ(::LoadLibraryExW(own, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr);
     EXPECT_EQ(::GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));

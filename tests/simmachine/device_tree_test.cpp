@@ -148,6 +148,8 @@ TEST_F(DeviceTreeTest, EachAttachmentShapesTheTree) {
         {"drive E attach card-reader usbstor-sd", DRIVE_REMOVABLE, kReaderId,
          Ids{L"USBSTOR\\Disk", L"USBSTOR\\SD", L"USBSTOR\\RAW", L"GenDisk"}, false, Ids{L"volume"}},
         {"drive E attach usb-stick", DRIVE_REMOVABLE, stickId, usbstor, false, Ids{L"volume"}},
+        {"drive E attach usb-disk", DRIVE_FIXED, L"USBSTOR\\DISK&VEN_GENERIC&PROD_EXTERNAL_HDD&REV_1.00\\00000000001&0",
+         usbstor, false, Ids{L"volume"}},
         {"drive E attach fixed-disk", DRIVE_FIXED,
          L"IDE\\DISKGENERIC_HARD_DISK_______________________1.0_____\\5&2F9A3C1&0&0.1.0", Ids{L"GenDisk"}, false,
          Ids{}},
@@ -214,6 +216,23 @@ TEST_F(DeviceTreeTest, EachAttachmentShapesTheTree) {
     EXPECT_EQ(volume.path, L"\\\\?\\storage#volume#_??_usbstor#disk&ven_generic&prod_sd/mmc&rev_1.00#00000000001&0#"
                            L"{53f56307-b6bf-11d0-94f2-00a0c91efb8b}#{53f5630d-b6bf-11d0-94f2-00a0c91efb8b}");
     EXPECT_EQ(DeviceId(Parent(Parent(Interfaces(kDiskInterface).at(0).devInst))), L"HTREE\\ROOT\\0");
+}
+
+TEST_F(DeviceTreeTest, AReadersFurtherSlotsAreItsLunsBelowOneController) {
+    m_sim.Load("disk 3 sectors 100\ndisk 4 sectors 100\ndisk 5 sectors 100\ndrive E disk 3\ndrive F disk 4\n"
+               "drive G disk 5\ndrive E attach card-reader\ndrive F attach card-reader lun 1\n"
+               "drive G attach card-reader");
+    const std::vector<Interface> disks = Interfaces(kDiskInterface);
+    ASSERT_EQ(disks.size(), 3u);
+    const std::wstring stem = L"USBSTOR\\DISK&VEN_GENERIC&PROD_SD/MMC&REV_1.00\\0000000000";
+    EXPECT_EQ(disks[0].instanceId, stem + L"3&0");
+    EXPECT_EQ(disks[1].instanceId, stem + L"3&1");
+    EXPECT_EQ(disks[2].instanceId, stem + L"5&0");
+    EXPECT_EQ(Parent(disks[0].devInst), Parent(disks[1].devInst));
+    EXPECT_NE(Parent(disks[0].devInst), Parent(disks[2].devInst));
+    EXPECT_EQ(DeviceId(Parent(disks[1].devInst)), L"USB\\VID_0000&PID_0001\\00000000003");
+    // Each slot is a disk of its own.
+    EXPECT_EQ(DeviceNumber(L"\\\\.\\F:").DeviceNumber, 4u);
 }
 
 TEST_F(DeviceTreeTest, CdRomAndNetworkDrivesStayOutOfTheDiskEnumeration) {

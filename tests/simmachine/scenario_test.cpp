@@ -27,6 +27,14 @@ TEST_F(ScenarioTest, EveryStatementLoads) {
         "drive F disk 2\n"
         "disk 1 bus usb\n"
         "disk 2 bus 0x11\n"
+        "disk 1 removable-media no\n"
+        "disk 1 vendor Generic-\n"
+        "disk 1 product SD/MMC/MS PRO\n"
+        "disk 2 media absent\n"
+        "disk 2 media present\n"
+        "disk 2 floppy\n"
+        "drive F spans 1\n"
+        "windows-on F\n"
         "disk 1 csd 1.0 c-size 4095 c-size-mult 7 read-bl-len 10 sector-size 31\n"
         "disk 2 csd 2.0 sector-size 127 c-size 122063\n"
         "disk 2 csd structure 3\n"
@@ -172,6 +180,22 @@ TEST_F(ScenarioTest, ABadLineIsNamedAndNothingIsLoaded) {
         {"fail IOCTL_SFFDISK_DEVICE_COMMAND index", 1},
         {"fail WriteFile index 9", 1},
         {"reboot", 1},
+        {"disk 1 sectors 10\ndisk 1 removable-media maybe", 2},
+        {"disk 1 sectors 10\ndisk 1 vendor", 2},
+        {"disk 1 sectors 10\ndisk 1 vendor Generic-X", 2},        // INQUIRY has 8 vendor characters
+        {"disk 1 sectors 10\ndisk 1 product SD/MMC/MS PRO CRW", 2}, // and 16 product characters
+        {"disk 1 sectors 10\ndisk 1 media gone", 2},
+        {"disk 1 sectors 10\ndisk 1 floppy 3.5", 2},
+        {"disk 1 sectors 10\ndrive E disk 1\ndrive E spans 2", 3},   // no disk 2
+        {"disk 1 sectors 10\ndrive E disk 1\ndrive E spans 1", 3},   // its own
+        {"disk 1 sectors 10\ndisk 2 sectors 10\ndrive E disk 1\ndrive E spans 2 2", 4},
+        {"disk 1 sectors 10\ndrive E disk 1\ndrive E spans", 3},
+        {"disk 2 sectors 10\ndrive E disk 2\ndrive E attach card-reader lun 2", 3}, // no slot of its before it
+        {"disk 9 sectors 10\ndrive E disk 9\ndrive E attach card-reader lun 8", 3},
+        {"disk 2 sectors 10\ndrive E disk 2\ndrive E attach sd-slot lun 1", 3},
+        {"disk 2 sectors 10\ndrive E disk 2\ndrive E attach card-reader lun", 3},
+        {"windows-on", 1},
+        {"windows-on CD", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m_sim.TryLoad(c.text), c.line) << c.text;

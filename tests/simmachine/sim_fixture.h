@@ -74,7 +74,7 @@ protected:
     // A function the stand-in exports; null when it has none of that name.
     template <typename Fn>
     Fn HubFunction(const char* name) const {
-        return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m_sim.Hub(), name)));
+        return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m_sim.Library(), name)));
     }
 
     SimMachine m_sim;

@@ -86,13 +86,13 @@ TEST_F(SystemTest, TheUsersWindowsFolderIsWhatGetWindowsDirectoryAnswers) {
 TEST_F(SystemTest, InstallingTwiceIsOnceAndUninstallingRestores) {
     m_sim.Load("system nt 5 1 2600");
     const HMODULE self = ::GetModuleHandleW(nullptr);
-    const auto install = reinterpret_cast<SimInstallFn>(reinterpret_cast<void*>(::GetProcAddress(m_sim.Hub(), "SimInstall")));
+    const auto install = reinterpret_cast<SimInstallFn>(reinterpret_cast<void*>(::GetProcAddress(m_sim.Library(), "SimInstall")));
     const auto uninstall =
-        reinterpret_cast<SimUninstallFn>(reinterpret_cast<void*>(::GetProcAddress(m_sim.Hub(), "SimUninstall")));
+        reinterpret_cast<SimUninstallFn>(reinterpret_cast<void*>(::GetProcAddress(m_sim.Library(), "SimUninstall")));
     ASSERT_TRUE(install && uninstall);
     EXPECT_EQ(install(self), 0);
     // The stand-in cannot route its own imports to itself.
-    EXPECT_NE(install(m_sim.Hub()), 0);
+    EXPECT_NE(install(m_sim.Library()), 0);
     EXPECT_EQ(MajorVersion(), 5u);
     uninstall();
     EXPECT_NE(MajorVersion(), 5u); // Wine's own answer

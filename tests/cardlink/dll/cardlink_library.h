@@ -1,31 +1,10 @@
 #pragma once
 
-#include <windows.h>
+#include "dd_library.h"
+#include "test_files.h"
 
-#include <cstdint>
-#include <vector>
-
-#include "unique_module.h"
-
-// bin/CARDLINK.dll as an outside program meets it: loaded by its full path
-// from the test program's own folder, each DD function looked up by its name
-// and called the cdecl way with 32-bit arguments.
-class CardLinkLibrary {
+// bin/CARDLINK.dll, loaded from the test program's own folder.
+class CardLinkLibrary : public DDLibrary {
 public:
-    // Throws std::runtime_error with the system's error when the library does not load.
-    CardLinkLibrary();
-
-    HMODULE Module() const { return m_module.Get(); }
-
-    // The export's result; a test failure when the library lacks the name or
-    // the function took its own arguments off the stack.
-    std::int32_t Call(const char* name, const std::vector<std::uint32_t>& args) const;
-
-private:
-    UniqueModule m_module;
+    CardLinkLibrary() : DDLibrary(OwnFolder() + L"CARDLINK.dll") {}
 };
-
-// A pointer as the 32-bit argument that carries it.
-inline std::uint32_t Arg(const void* pointer) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pointer));
-}

@@ -100,23 +100,30 @@ TEST_F(HandlerOnMachine, DrivesOfferTheItemByTheirPlaceInTheDeviceTree) {
         {"the same, not among the removal relations",
          "drive E attach sd-slot\ndrive E volume-parent volmgr\ndrive E removal-relations USB\\OTHER\\1\n", false},
         {"reader listing USBSTOR\\SD, found through its removal relations",
-         "disk 1 bus usb\ndrive E attach card-reader usbstor-sd\n", true},
-        {"reader whose ID has SD/MMC, CSD 1.0", "drive E attach card-reader\n", true},
-        {"reader whose ID has SD/MMC, CSD 2.0", "disk 1 csd 2.0 c-size 7\ndrive E attach card-reader\n", true},
-        {"reader whose ID has SD/MMC, CSD structure 2", "disk 1 csd structure 2\ndrive E attach card-reader\n",
-         false},
-        {"reader whose ID has SD/MMC, CSD structure 3", "disk 1 csd structure 3\ndrive E attach card-reader\n",
-         false},
-        {"reader whose ID has SD/MMC, SEND_CSD refused", "disk 1 bus usb\ndrive E attach card-reader\n", false},
+         "drive E attach card-reader usbstor-sd\n", true},
+        // A reader's disk ID with SD/MMC, on the SD bus, where SEND_CSD reaches the card.
+        {"reader whose ID has SD/MMC, CSD 1.0", "disk 1 bus sd\ndrive E attach card-reader\n", true},
+        {"reader whose ID has SD/MMC, CSD 2.0", "disk 1 bus sd\ndisk 1 csd 2.0 c-size 7\ndrive E attach card-reader\n",
+         true},
+        {"reader whose ID has SD/MMC, CSD structure 2",
+         "disk 1 bus sd\ndisk 1 csd structure 2\ndrive E attach card-reader\n", false},
+        {"reader whose ID has SD/MMC, CSD structure 3",
+         "disk 1 bus sd\ndisk 1 csd structure 3\ndrive E attach card-reader\n", false},
+        {"reader whose ID has SD/MMC on USB, which passes no SEND_CSD", "drive E attach card-reader\n", false},
         {"reader whose ID has SD/MMC, its driver's answer claiming more data and the other way",
-         "disk 1 sd-answer-header 9 data-size 4096\ndisk 1 sd-answer-header 9 direction write\n"
+         "disk 1 bus sd\ndisk 1 sd-answer-header 9 data-size 4096\ndisk 1 sd-answer-header 9 direction write\n"
          "drive E attach card-reader\n",
          true},
         {"reader whose ID has SD#MMC",
-         "drive E attach card-reader\ndrive E disk-id USBSTOR\\DISK&VEN_GENERIC&PROD_SD#MMC&REV_1.00\\1&0\n", true},
+         "disk 1 bus sd\ndrive E attach card-reader\n"
+         "drive E disk-id USBSTOR\\DISK&VEN_GENERIC&PROD_SD#MMC&REV_1.00\\1&0\n",
+         true},
         {"reader whose ID has sd/mmc in lower case",
-         "drive E attach card-reader\ndrive E disk-id USBSTOR\\DISK&VEN_GENERIC&PROD_sd/mmc&REV_1.00\\1&0\n", false},
-        {"reader whose drive cannot be opened", "drive E attach card-reader\nfail CreateFileW volume\n", false},
+         "disk 1 bus sd\ndrive E attach card-reader\n"
+         "drive E disk-id USBSTOR\\DISK&VEN_GENERIC&PROD_sd/mmc&REV_1.00\\1&0\n",
+         false},
+        {"reader whose drive cannot be opened", "disk 1 bus sd\ndrive E attach card-reader\nfail CreateFileW volume\n",
+         false},
         {"USB stick", "drive E attach usb-stick\n", false},
         {"fixed disk", "drive E attach fixed-disk\n", false},
         {"CD-ROM", "drive E attach cd-rom\n", false},
@@ -143,7 +150,7 @@ TEST_F(HandlerOnMachine, AnUnreadableVolumeOrDiskHidesNoReaderBehindIt) {
                                "drive C compatible-ids\n"
                                "disk 2 sectors 30000\ndrive D disk 2\ndrive D attach fixed-disk\n"
                                "drive D compatible-ids raw 4100 times 300\n"
-                               "disk 3 sectors 30000\ndisk 3 bus usb\ndrive E disk 3\n"
+                               "disk 3 sectors 30000\ndrive E disk 3\n"
                                "drive E attach card-reader usbstor-sd\n";
     // The volumes are walked in drive order, two detail calls each, after
     // E:'s own volume name; then the disks.

@@ -15,3 +15,10 @@ std::wstring OwnFolder() {
     folder.erase(folder.find_last_of(L'\\') + 1);
     return folder;
 }
+
+std::wstring DistributionFolder() {
+    std::wstring folder = OwnFolder();
+    // bin\ and dist\ share the build folder.
+    folder.erase(folder.find_last_of(L'\\', folder.size() - 2) + 1);
+    return folder + L"dist\\";
+}

@@ -7,3 +7,7 @@
 // stand-in lie beside it.
 std::wstring OwnPath();
 std::wstring OwnFolder();
+
+// The distribution folder beside bin/, dist/, with a closing backslash: what a
+// user installs, our CARDHUB.DLL among it.
+std::wstring DistributionFolder();

@@ -1,4 +1,5 @@
-// The exports through which tests drive the machine.
+// The exports through which tests drive the machine. Each is marked for
+// export here, so that every library that holds the machine offers them.
 #include <cstring>
 #include <type_traits>
 
@@ -9,19 +10,19 @@
 #include "text.h"
 
 extern "C" {
-int __cdecl SimLoadScenario(const char* text);
-int __cdecl SimInstall(HMODULE module);
-void __cdecl SimUninstall();
-void __cdecl SimUninstallModule(HMODULE module);
-int __cdecl SimGetLog(char* buffer, int size);
-void __cdecl SimClearLog();
-int __cdecl SimReadDisk(int disk, unsigned first, unsigned count, void* out);
-int __cdecl SimWriteDisk(int disk, unsigned first, unsigned count, const void* in);
-int __cdecl SimSaveDisk(int disk, const char* path);
-int __cdecl SimOutstandingAllocations();
-int __cdecl SimOpenHandles();
-char* __cdecl SimControl(const char* request);
-void __cdecl SimFreeReply(char* reply);
+__declspec(dllexport) int __cdecl SimLoadScenario(const char* text);
+__declspec(dllexport) int __cdecl SimInstall(HMODULE module);
+__declspec(dllexport) void __cdecl SimUninstall();
+__declspec(dllexport) void __cdecl SimUninstallModule(HMODULE module);
+__declspec(dllexport) int __cdecl SimGetLog(char* buffer, int size);
+__declspec(dllexport) void __cdecl SimClearLog();
+__declspec(dllexport) int __cdecl SimReadDisk(int disk, unsigned first, unsigned count, void* out);
+__declspec(dllexport) int __cdecl SimWriteDisk(int disk, unsigned first, unsigned count, const void* in);
+__declspec(dllexport) int __cdecl SimSaveDisk(int disk, const char* path);
+__declspec(dllexport) int __cdecl SimOutstandingAllocations();
+__declspec(dllexport) int __cdecl SimOpenHandles();
+__declspec(dllexport) char* __cdecl SimControl(const char* request);
+__declspec(dllexport) void __cdecl SimFreeReply(char* reply);
 }
 
 static_assert(std::is_same_v<decltype(&SimLoadScenario), SimLoadScenarioFn> &&

@@ -1,4 +1,4 @@
-#include "cardlink_library.h"
+#include "dd_library.h"
 
 #include <gtest/gtest.h>
 
@@ -6,18 +6,16 @@
 #include <string>
 
 #include "cdecl_call.h"
-#include "test_files.h"
 #include "text.h"
 
-CardLinkLibrary::CardLinkLibrary() {
+DDLibrary::DDLibrary(const std::wstring& path) {
     // By its full path: a bare name would let the search order pick another copy.
-    const std::wstring path = OwnFolder() + L"CARDLINK.dll";
     m_module.Reset(::LoadLibraryW(path.c_str()));
     if (!m_module)
         throw std::runtime_error(Narrow(path.c_str()) + " does not load: error " + std::to_string(::GetLastError()));
 }
 
-std::int32_t CardLinkLibrary::Call(const char* name, const std::vector<std::uint32_t>& args) const {
+std::int32_t DDLibrary::Call(const char* name, const std::vector<std::uint32_t>& args) const {
     void* function = reinterpret_cast<void*>(::GetProcAddress(m_module.Get(), name));
     EXPECT_NE(function, nullptr) << name;
     if (!function)

@@ -12,9 +12,10 @@
 #include "sim_api.h"
 #include "unique_module.h"
 
-// A test's hold on the simulated machine: loads CARDHUB.DLL from the test
-// program's own folder and installs the machine into the test program until
-// it is destroyed. One at a time per process. The compiler may keep an
+// A test's hold on the simulated machine: loads the library that holds it
+// from the test program's own folder (the stand-in CARDHUB.DLL unless told)
+// and installs the machine into the test program until it is destroyed. One
+// at a time per process. The compiler may keep an
 // import's address in a register within one function, so a function that
 // calls a system function both before and after the machine comes or goes
 // may miss the change: construct it before the code under test runs.
@@ -33,16 +34,16 @@ public:
         HMODULE m_module;
     };
 
-    SimMachine() {
+    explicit SimMachine(const wchar_t* library = kHubLibraryName) {
         wchar_t own[MAX_PATH];
         const DWORD length = ::GetModuleFileNameW(nullptr, own, MAX_PATH);
         if (length == 0 || length >= MAX_PATH)
             throw std::runtime_error("the test program's path is unknown");
         std::wstring path(own, length);
         path.erase(path.find_last_of(L'\\') + 1);
-        m_hub.Reset(::LoadLibraryW((path + kHubLibraryName).c_str()));
-        if (!m_hub)
-            throw std::runtime_error("CARDHUB.DLL is not beside the test program");
+        m_library.Reset(::LoadLibraryW((path + library).c_str()));
+        if (!m_library)
+            throw std::runtime_error("the machine's library is not beside the test program");
         Resolve(m_load, "SimLoadScenario");
         Resolve(m_install, "SimInstall");
         Resolve(m_uninstall, "SimUninstall");
@@ -129,18 +130,18 @@ public:
         return body;
     }
 
-    // The stand-in itself, for resolving its DD functions.
-    HMODULE Hub() const { return m_hub.Get(); }
+    // The library that holds the machine; the stand-in's DD functions are resolved here.
+    HMODULE Library() const { return m_library.Get(); }
 
 private:
     template <typename Fn>
     void Resolve(Fn& slot, const char* name) {
-        slot = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m_hub.Get(), name)));
+        slot = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m_library.Get(), name)));
         if (!slot)
-            throw std::runtime_error(std::string("CARDHUB.DLL does not export ") + name);
+            throw std::runtime_error(std::string("the machine's library does not export ") + name);
     }
 
-    UniqueModule m_hub;
+    UniqueModule m_library;
     SimLoadScenarioFn m_load = nullptr;
     SimInstallFn m_install = nullptr;
     SimUninstallFn m_uninstall = nullptr;

@@ -19,16 +19,15 @@ bool g_bProcessMode = false;
 constexpr DWORD kExitWaitMs = 5000;
 
 void Complain(const std::string& message) {
-    const std::string line = "CARDHUB.DLL (test stand-in): " + message + "\n";
+    const std::string line = "simulated machine: " + message + "\n";
     const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
     if (error && error != INVALID_HANDLE_VALUE)
         WriteExactly(error, line.data(), static_cast<DWORD>(line.size()));
     ::OutputDebugStringA(line.c_str());
 }
 
-} // namespace
-
-bool StartProcessMode(HMODULE hub) {
+// True when there is nothing to do or it is done.
+bool StartProcessMode(HMODULE library) {
     wchar_t path[MAX_PATH];
     const DWORD length = ::GetEnvironmentVariableW(kScenarioVariable, path, MAX_PATH);
     if (length == 0)
@@ -40,8 +39,10 @@ bool StartProcessMode(HMODULE hub) {
     }
     const int badLine = WithMachine(-1, [&](Machine& machine) {
         const int line = machine.Load(text);
-        if (line == 0)
+        if (line == 0) {
             machine.Install(::GetModuleHandleW(nullptr), true);
+            machine.FollowHubLoads();
+        }
         return line;
     });
     if (badLine != 0) {
@@ -55,7 +56,7 @@ bool StartProcessMode(HMODULE hub) {
     // The program's imports lead here until it exits, whenever it frees the library.
     HMODULE pinned = nullptr;
     ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                         reinterpret_cast<LPCWSTR>(hub), &pinned);
+                         reinterpret_cast<LPCWSTR>(library), &pinned);
     g_bProcessMode = true;
     return true;
 }
@@ -82,4 +83,30 @@ void FinishProcessMode() {
     } catch (...) {
         Complain("out of memory at exit: no log written");
     }
+}
+
+} // namespace
+
+BOOL MachineLibraryMain(HMODULE library, DWORD reason, bool isHub) {
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        WithMachine(false, [&](Machine& machine) {
+            machine.SetOwnModule(library);
+            if (isHub)
+                machine.SetHubModule(library);
+            return true;
+        });
+        return StartProcessMode(library) ? TRUE : FALSE;
+    case DLL_PROCESS_DETACH:
+        FinishProcessMode();
+        // No import may lead into a library that is going away.
+        WithMachine(false, [](Machine& machine) {
+            machine.Uninstall();
+            return true;
+        });
+        break;
+    default:
+        break;
+    }
+    return TRUE;
 }

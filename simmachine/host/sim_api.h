@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
-// The test stand-in for the device manager library: its file name, and the
-// exports through which tests drive the simulated machine inside it (plain C,
-// cdecl, as the DD functions).
+// The libraries that hold the simulated machine: their file names, and the
+// exports through which tests drive the machine inside them (plain C, cdecl,
+// as the DD functions).
 
+// The device manager library's name: that of the test stand-in beside the
+// test programs, which holds the machine and answers the DD functions.
 constexpr wchar_t kHubLibraryName[] = L"CARDHUB.DLL";
+// The machine alone, for a program or test that brings its own device manager.
+constexpr wchar_t kMachineLibraryName[] = L"SIMMACHINE.DLL";
 
 // Names the scenario file that a whole program under test runs against.
 constexpr wchar_t kScenarioVariable[] = L"CARDWELL_SIM_SCENARIO";
