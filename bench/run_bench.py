@@ -26,7 +26,11 @@ WINE_RUN = [str(ROOT / "tools" / "wine" / "run"), "--prefix", str(ROOT / "build"
 
 SECTOR = 512
 SERIAL = "0x12345678"
-QUICK_SIZES = [("64 MiB", 131072), ("2 GiB", 4194304), ("32 GiB", 67108864), ("2 TiB", 4294967295)]
+# The quick format's cards: a label, the sectors and sdformat's options. Above 66,945,024 sectors the FAT
+# rows ask for FAT32, which the other FAT formatters and Cardwell.exe give such cards; the exFAT rows, a
+# typical 64 GB card and the largest SDXC card, take the file system sdformat gives them.
+QUICK_CARDS = [("64 MiB", 131072, []), ("2 GiB", 4194304, []), ("32 GiB", 67108864, ["--fat32"]),
+               ("2 TiB", 4294967295, ["--fat32"]), ("64 GB exFAT", 124735488, []), ("2 TiB exFAT", 4294705152, [])]
 FULL_CARD_SECTORS = 3862528  # the user area of a typical 2 GB card
 SMALL_CARD_SECTORS = 131072  # 64 MiB
 
@@ -99,20 +103,25 @@ def scenario_env(folder, image):
     return dict(os.environ, CARDWELL_SIM_SCENARIO=windows_path(scenario))
 
 
-def layout_of(image):
-    text, _, _ = run([str(NATIVE_BIN / "sdformat"), "--dry-run", "--json", str(image)])
+def layout_of(image, options):
+    text, _, _ = run([str(NATIVE_BIN / "sdformat"), "--dry-run", "--json", *options, str(image)])
     return json.loads(text)
 
 
-def quick_formatters(folder, image, layout):
-    """Each quick formatter: its name and what runs it on the image."""
+def quick_formatters(folder, image, options, layout):
+    """Each quick formatter of the layout's file system: its name and what runs it on the image."""
+    sdformat = ("sdformat", lambda: run([str(NATIVE_BIN / "sdformat"), "--serial", SERIAL, *options, str(image)]))
+    if layout["file_system"] == "exFAT":
+        # mkfs.exfat told the FAT's and the heap's boundary, half the boundary unit, and the cluster size.
+        boundary, cluster = f"{layout['bu'] // 2 * SECTOR // 1024}K", f"{layout['sc'] * SECTOR // 1024}K"
+        return [sdformat, ("mkfs.exfat", lambda: run(["mkfs.exfat", "-b", boundary, "-c", cluster, str(image)]))]
     bits, sc = str(layout["fat_bits"]), str(layout["sc"])
     # mformat's own layout check fails at 2^32 - 1 sectors: it gets the card to its last whole cluster.
     total = str(layout["total_sectors"] // layout["sc"] * layout["sc"])
     geometry = ["-h", str(layout["heads"]), "-s", str(layout["sectors_per_track"])]
     cardwell = WINE_RUN + [str(WINDOWS_BIN / "Cardwell.exe"), "/s", "E:"]
     return [
-        ("sdformat", lambda: run([str(NATIVE_BIN / "sdformat"), "--serial", SERIAL, str(image)])),
+        sdformat,
         ("mkfs.fat", lambda: run(["mkfs.fat", "-F", bits, "-s", sc, str(image)])),
         ("mformat", lambda: run(["mformat", "-i", str(image), "-T", total, *geometry, "-c", sc,
                                  *(["-F"] if bits == "32" else []), "::"])),
@@ -124,9 +133,9 @@ def quick_format(folder, rounds):
     """Each quick formatter on a fresh sparse image of each size, in turn."""
     image = folder / "quick.img"
     results = {}
-    for label, sectors in QUICK_SIZES:
+    for label, sectors, options in QUICK_CARDS:
         fresh_image(image, sectors)
-        formatters = quick_formatters(folder, image, layout_of(image))
+        formatters = quick_formatters(folder, image, options, layout_of(image, options))
         series = {name: Series() for name, _ in formatters}
         for round_ in range(rounds):
             shift = round_ % len(formatters)
@@ -236,13 +245,16 @@ def wine_baseline(folder):
 
 def print_memory(quick, baseline):
     print("\nPeak memory of a quick format: the peak resident set of the process that formats; under Wine "
-          f"also its growth over the same run on the {QUICK_SIZES[0][0]} card\n")
-    smallest = statistics.median(quick[QUICK_SIZES[0][0]]["Cardwell.exe /s (Wine)"].values("peak"))
+          f"also its growth over the same run on the {QUICK_CARDS[0][0]} card\n")
+    cardwell = "Cardwell.exe /s (Wine)"
+    smallest = statistics.median(quick[QUICK_CARDS[0][0]][cardwell].values("peak"))
     rows = []
-    for label, sectors in QUICK_SIZES[1:]:
-        ours = quick[label]["sdformat"].values("peak")
-        wine = quick[label]["Cardwell.exe /s (Wine)"].values("peak")
-        rows.append([label, f"{sectors:,}", mib(ours), mib(wine), f"{(statistics.median(wine) - smallest) / 2**20:+.1f}"])
+    for label, sectors, _ in QUICK_CARDS[1:]:
+        row = [label, f"{sectors:,}", mib(quick[label]["sdformat"].values("peak")), "", ""]
+        if cardwell in quick[label]:  # Cardwell.exe formats no exFAT
+            wine = quick[label][cardwell].values("peak")
+            row[3:] = [mib(wine), f"{(statistics.median(wine) - smallest) / 2**20:+.1f}"]
+        rows.append(row)
     print_table(["card", "sectors", "sdformat MiB", "Cardwell.exe /s MiB", "growth MiB"], rows)
     print(f"\nCardwell.exe under Wine with no card library beside it, which ends it at once: {baseline / 2**20:.1f} MiB")
 

@@ -14,12 +14,21 @@ inline void PutLE32(std::uint8_t* p, std::uint32_t v) {
     PutLE16(p + 2, v >> 16);
 }
 
+inline void PutLE64(std::uint8_t* p, std::uint64_t v) {
+    PutLE32(p, static_cast<std::uint32_t>(v));
+    PutLE32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
 inline std::uint32_t GetLE16(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
 }
 
 inline std::uint32_t GetLE32(const std::uint8_t* p) {
     return GetLE16(p) | (GetLE16(p + 2) << 16);
+}
+
+inline std::uint64_t GetLE64(const std::uint8_t* p) {
+    return GetLE32(p) | (std::uint64_t(GetLE32(p + 4)) << 32);
 }
 
 inline void PutText(std::uint8_t* p, const char* text, std::size_t length) {

@@ -17,8 +17,8 @@ bool BuildSDFormat::Build() {
 
     WritePartitionTable();
     WriteBootRecord();
-    WriteFAT();
-    WriteFAT();
+    for (std::uint32_t copy = 0; copy < m_layout.numberOfFats; ++copy)
+        WriteFAT();
     WriteRootDirectory();
 
     m_bBuilt = true;
@@ -43,7 +43,6 @@ namespace {
 constexpr std::uint8_t kJumpToSelf[3] = {BootSector::kNearJump, 0xFD, 0xFF}; // no boot code
 constexpr char kOemName[] = "MSDOS5.0";
 constexpr char kVolumeLabel[] = "NO NAME    ";
-constexpr std::uint32_t kFatCopies = 2;
 constexpr std::uint32_t kFirstFixedDisk = 0x80; // the BIOS drive number
 
 ChsAddress ChsOf(std::uint32_t sector, std::uint32_t heads, std::uint32_t sectorsPerTrack) {
@@ -93,7 +92,7 @@ void BuildSDFormat::RenderBootSector(std::uint8_t* p, std::uint32_t fatSectors16
     PutField(p, BootSector::kBytesPerSector, m_layout.bytesPerSector);
     PutField(p, BootSector::kSectorsPerCluster, m_layout.sectorsPerCluster);
     PutField(p, BootSector::kReservedSectors, m_layout.reservedSectors);
-    PutField(p, BootSector::kNumberOfFats, kFatCopies);
+    PutField(p, BootSector::kNumberOfFats, m_layout.numberOfFats);
     PutField(p, BootSector::kRootEntries, m_layout.rootEntries);
     PutField(p, BootSector::kTotalSectors16, fits16 ? size : 0);
     PutField(p, BootSector::kMediaDescriptor, BootSector::kFixedMedia);

@@ -117,6 +117,29 @@ protected:
     void WriteBootRecord() override;
 };
 
+// exFAT volumes for SDXC cards: the partition and the cluster heap on the
+// boundary unit of the card's class, one FAT.
+class BuildSDFormatExFAT : public BuildSDFormat {
+public:
+    explicit BuildSDFormatExFAT(const SDCardInfo& card, VolumeSerialSource* serial = nullptr)
+        : BuildSDFormat(card, serial) {}
+
+    void CalcParameters() override;
+
+protected:
+    // The bitmap, the up-case table and the root directory: the heap's first
+    // three clusters, the extra image sectors; only the sectors with data are kept.
+    void WriteRootDirectory() override;
+    void WriteFAT() override;
+    // The main and backup boot regions, then zeros up to the FAT.
+    void WriteBootRecord() override;
+    void WritePartitionTable() override;
+};
+
+// What a card above SDHC's largest gets: the FAT32 layout of the cards
+// below, or exFAT by the SDXC rules.
+enum class SdxcFileSystem { kFat32, kExFat };
+
 // The builder the format run uses for this card.
-std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card,
-                                                     VolumeSerialSource* serial = nullptr);
+std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card, VolumeSerialSource* serial = nullptr,
+                                                     SdxcFileSystem sdxc = SdxcFileSystem::kFat32);

@@ -3,6 +3,7 @@
 
 #include "build_sd_format.h"
 #include "ceil_div.h"
+#include "class_row.h"
 #include "system_area_fields.h"
 
 namespace {
@@ -25,13 +26,6 @@ constexpr CapacityRow kCapacityRows[] = {
 
 constexpr std::uint32_t kRootEntries = 512;
 constexpr std::uint32_t kDirEntryBytes = 32;
-
-const CapacityRow& RowFor(std::uint64_t capacity) {
-    for (const CapacityRow& row : kCapacityRows)
-        if (capacity <= row.upToSectors)
-            return row;
-    return kCapacityRows[sizeof kCapacityRows / sizeof kCapacityRows[0] - 1];
-}
 
 std::uint8_t Fat16PartitionType(std::uint32_t partitionSize) {
     if (partitionSize < 32680)
@@ -62,12 +56,14 @@ FatTrial TryFatSize(std::uint64_t sf, std::uint64_t ts, std::uint64_t sc, std::u
 } // namespace
 
 void BuildSDFormatFAT16::CalcParameters() {
-    const CapacityRow& row = RowFor(std::uint64_t(m_card.totalSectors) + m_card.protectedSectors);
+    const CapacityRow& row = ClassRowFor(kCapacityRows, &CapacityRow::upToSectors,
+                                         std::uint64_t(m_card.totalSectors) + m_card.protectedSectors);
     m_layout.sectorsPerCluster = row.sectorsPerCluster;
     m_layout.boundaryUnit = row.boundaryUnit;
     m_layout.rootEntries = kRootEntries;
     m_layout.bytesPerSector = m_card.bytesPerSector;
     m_layout.reservedSectors = 1;
+    m_layout.numberOfFats = 2;
     m_layout.totalSectors = m_card.totalSectors;
     m_layout.extraImageSectors = 0;
 

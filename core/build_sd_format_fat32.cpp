@@ -89,6 +89,7 @@ void BuildSDFormatFAT32::CalcParameters() {
     m_layout.bytesPerSector = static_cast<std::uint32_t>(ss);
     m_layout.reservedSectors = static_cast<std::uint32_t>(l.rsc);
     m_layout.fatBits = 32;
+    m_layout.numberOfFats = 2;
     m_layout.totalSectors = static_cast<std::uint32_t>(ts);
     m_layout.boundaryUnit = static_cast<std::uint32_t>(kBoundaryUnit);
     m_layout.sectorsPerFat = static_cast<std::uint32_t>(l.sf);

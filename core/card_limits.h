@@ -15,6 +15,10 @@ constexpr std::uint32_t kMaxFat12Clusters = 4084;
 constexpr std::uint32_t kMinFat16Clusters = 4086;
 constexpr std::uint32_t kMinFat32Clusters = 65526;
 
+// SDHC's largest card, (32 GiB - 80 MiB): its largest C_SIZE, 0xFF5F, plus
+// one, times 1,024. Larger cards are SDXC cards, which the SD rules give exFAT.
+constexpr std::uint32_t kMaxSdhcCardSectors = 66945024;
+
 // The largest card the formatter's dialog takes (32 GB class); larger cards
 // are refused there.
-constexpr std::uint32_t kMaxDialogCardSectors = 66945024;
+constexpr std::uint32_t kMaxDialogCardSectors = kMaxSdhcCardSectors;

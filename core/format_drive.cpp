@@ -7,10 +7,12 @@
 #include "system_area_stream.h"
 #include "transfer_buffer.h"
 
-std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card,
-                                                     VolumeSerialSource* serial) {
+std::unique_ptr<BuildSDFormat> CreateSDFormatBuilder(const SDCardInfo& card, VolumeSerialSource* serial,
+                                                     SdxcFileSystem sdxc) {
     if (card.totalSectors <= kMaxFat16CardSectors)
         return std::make_unique<BuildSDFormatFAT16>(card, serial);
+    if (card.totalSectors > kMaxSdhcCardSectors && sdxc == SdxcFileSystem::kExFat)
+        return std::make_unique<BuildSDFormatExFAT>(card, serial);
     return std::make_unique<BuildSDFormatFAT32>(card, serial);
 }
 
@@ -23,9 +25,10 @@ void Report(FormatProgress* progress, std::uint32_t position) {
 
 } // namespace
 
-void FormatDrive(SDDrive& drive, bool full, FormatProgress* progress, VolumeSerialSource* serial) {
+void FormatDrive(SDDrive& drive, bool full, FormatProgress* progress, VolumeSerialSource* serial,
+                 SdxcFileSystem sdxc) {
     const SDCardInfo& card = *drive.CardInfo();
-    std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card, serial);
+    std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card, serial, sdxc);
     builder->Build();
     // Checked before the first write, so that such a card is left as it was.
     if (!builder->HasDataCluster())

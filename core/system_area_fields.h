@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "le_bytes.h"
 
@@ -19,6 +20,11 @@ struct NumberField {
 using ByteField = NumberField<1>;
 using WordField = NumberField<2>;
 using DwordField = NumberField<4>;
+using QwordField = NumberField<8>;
+
+// What a number field holds: 64 bits for the 8-byte fields, else 32.
+template <std::size_t Bytes>
+using FieldValue = std::conditional_t<Bytes == 8, std::uint64_t, std::uint32_t>;
 
 // A run of Bytes bytes: text or a byte sequence.
 template <std::size_t Bytes>
@@ -27,25 +33,29 @@ struct BytesField {
 };
 
 template <std::size_t Bytes>
-void PutField(std::uint8_t* record, NumberField<Bytes> field, std::uint32_t value) {
-    static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
+void PutField(std::uint8_t* record, NumberField<Bytes> field, FieldValue<Bytes> value) {
+    static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4 || Bytes == 8);
     if constexpr (Bytes == 1)
         record[field.offset] = static_cast<std::uint8_t>(value);
     else if constexpr (Bytes == 2)
         PutLE16(record + field.offset, value);
-    else
+    else if constexpr (Bytes == 4)
         PutLE32(record + field.offset, value);
+    else
+        PutLE64(record + field.offset, value);
 }
 
 template <std::size_t Bytes>
-std::uint32_t GetField(const std::uint8_t* record, NumberField<Bytes> field) {
-    static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4);
+FieldValue<Bytes> GetField(const std::uint8_t* record, NumberField<Bytes> field) {
+    static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4 || Bytes == 8);
     if constexpr (Bytes == 1)
         return record[field.offset];
     else if constexpr (Bytes == 2)
         return GetLE16(record + field.offset);
-    else
+    else if constexpr (Bytes == 4)
         return GetLE32(record + field.offset);
+    else
+        return GetLE64(record + field.offset);
 }
 
 // Text of exactly the field's length: the literal's terminator is not written.
@@ -59,7 +69,7 @@ void PutField(std::uint8_t* record, BytesField<Bytes> field, const std::uint8_t 
     std::memcpy(record + field.offset, bytes, Bytes);
 }
 
-// The last two bytes of a partition table, a boot sector and an FSInfo sector.
+// The last two bytes of a partition table, a boot sector (exFAT's too) and an FSInfo sector.
 constexpr WordField kBootSignature{0x1FE};
 constexpr std::uint32_t kBootSignatureValue = 0xAA55; // 0x55, then 0xAA
 
@@ -100,6 +110,7 @@ constexpr std::uint8_t kPartitionHuge = 0x06;          // FAT16 of 65,536 sector
 constexpr std::uint8_t kPartitionFat32 = 0x0B;
 constexpr std::uint8_t kPartitionFat32Xint13 = 0x0C;   // FAT32 reached by LBA only
 constexpr std::uint8_t kPartitionXint13 = 0x0E;        // FAT16 reached by LBA only
+constexpr std::uint8_t kPartitionExFat = 0x07;
 
 } // namespace Mbr
 

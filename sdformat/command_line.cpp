@@ -35,6 +35,12 @@ std::uint32_t ParseSerial(const std::string& option, const std::string& text) {
     return static_cast<std::uint32_t>(*value);
 }
 
+void ChooseFileSystem(FormatOptions& options, SdxcFileSystem fileSystem) {
+    if (options.fileSystem && *options.fileSystem != fileSystem)
+        throw UsageError("--exfat and --fat32 exclude each other");
+    options.fileSystem = fileSystem;
+}
+
 constexpr std::uint64_t kMaxHeads = 255;
 constexpr std::uint64_t kMaxSectorsPerTrack = 63;
 
@@ -66,6 +72,10 @@ const OptionRule kOptionRules[] = {
      }},
     {"--serial", true,
      [](FormatOptions& o, const std::string& n, const std::string& v) { o.serial = ParseSerial(n, v); }},
+    {"--exfat", false,
+     [](FormatOptions& o, const std::string&, const std::string&) { ChooseFileSystem(o, SdxcFileSystem::kExFat); }},
+    {"--fat32", false,
+     [](FormatOptions& o, const std::string&, const std::string&) { ChooseFileSystem(o, SdxcFileSystem::kFat32); }},
     {"--force", false, [](FormatOptions& o, const std::string&, const std::string&) { o.force = true; }},
     {"--dry-run", false,
      [](FormatOptions& o, const std::string&, const std::string&) { o.dryRun = true; }},
@@ -140,6 +150,11 @@ const char* UsageText() {
            "  --spt S         sectors per track, 1 to 63\n"
            "                  (default geometry: what a card of that size reports)\n"
            "  --serial 0xXXXXXXXX  fixed volume serial (default: drawn from the time)\n"
+           "  --exfat         exFAT, as the SD rules give SDXC cards (above 66945024\n"
+           "                  sectors; the default there, refused below)\n"
+           "  --fat32         FAT32 on an SDXC card, laid out as on the largest SDHC\n"
+           "                  cards (for devices that read no exFAT); refused for cards\n"
+           "                  of up to 4153344 sectors, which get FAT12 or FAT16"
            "  --force         format IMAGE even if it holds neither zeros, a partition\n"
            "                  table nor a FAT boot sector in its first sector; format\n"
            "                  DEVICE even if it is neither an SD card on an SD host nor\n"

@@ -36,8 +36,23 @@ void RequireCapacityInRange(const FormatOptions& options, const SDCardInfo& card
                   " user sectors makes a card of more than 4294967295 sectors");
 }
 
+// What an SDXC card gets: exFAT unless --fat32 asks otherwise. A choice the
+// card's size leaves no room for is refused.
+SdxcFileSystem ChooseFileSystem(const FormatOptions& options, const SDCardInfo& card) {
+    const std::string sectors = std::to_string(card.totalSectors);
+    if (options.fileSystem == SdxcFileSystem::kExFat && card.totalSectors <= kMaxSdhcCardSectors)
+        throw Failure(options.imagePath + ": --exfat: a card of " + sectors +
+                      " sectors is no SDXC card; the SD rules give cards of up to " +
+                      std::to_string(kMaxSdhcCardSectors) + " sectors FAT");
+    if (options.fileSystem == SdxcFileSystem::kFat32 && card.totalSectors <= kMaxFat16CardSectors)
+        throw Failure(options.imagePath + ": --fat32: a card of " + sectors +
+                      " sectors gets FAT12 or FAT16; the SD rules give FAT32 only above " +
+                      std::to_string(kMaxFat16CardSectors) + " sectors");
+    return options.fileSystem.value_or(SdxcFileSystem::kExFat);
+}
+
 // The geometry a card reports where it reports one (cardGeometry), else that
-// of its capacity class; FAT32 layouts have a geometry of their own.
+// of its capacity class; FAT32 and exFAT layouts have a geometry of their own.
 CardGeometry DefaultGeometry(const SDCardInfo& card, const std::optional<CardGeometry>& cardGeometry) {
     if (card.totalSectors > kMaxFat16CardSectors)
         return Fat32Geometry(card.totalSectors);
@@ -56,8 +71,9 @@ FormatPlan PlanCard(const FormatOptions& options, std::uint64_t bytes, std::uint
     const CardGeometry geometry = DefaultGeometry(card, reportedGeometry);
     card.heads = options.heads.value_or(geometry.heads);
     card.sectorsPerTrack = options.sectorsPerTrack.value_or(geometry.sectorsPerTrack);
+    plan.sdxc = ChooseFileSystem(options, card);
 
-    const std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card);
+    const std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card, nullptr, plan.sdxc);
     builder->CalcParameters();
     if (!builder->HasDataCluster())
         throw Failure(options.imagePath + ": a card of " + std::to_string(card.totalSectors) +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "build_sd_format.h"
 #include "device_card.h"
 #include "format_options.h"
 #include "image_state.h"
@@ -9,6 +10,8 @@
 // The card an image or a device stands for and the layout it gets.
 struct FormatPlan {
     SDCardInfo card;
+    // What the card gets if it is an SDXC card.
+    SdxcFileSystem sdxc = SdxcFileSystem::kExFat;
     SDFormatLayout layout;
 };
 

@@ -95,8 +95,19 @@ void PrintJson(std::ostream& out, const RunReport& report) {
         {"image_sectors", l.ImageSectors()},
     };
     JsonObject json(out);
+    json.Text("file_system", FileSystemName(l));
     for (const auto& [key, value] : numbers)
         json.Number(key, value);
+    if (l.fileSystem == FileSystem::kExFat) {
+        // The boot sector's own names for what rsc, sf and ssa hold, from the partition's start.
+        const std::pair<const char*, std::uint64_t> exFat[] = {
+            {"fat_offset", l.reservedSectors},     {"fat_length", l.sectorsPerFat},
+            {"cluster_heap_offset", l.systemArea}, {"cluster_count", l.ClusterCount()},
+            {"volume_length", l.volumeLength},     {"number_of_fats", l.numberOfFats},
+        };
+        for (const auto& [key, value] : exFat)
+            json.Number(key, value);
+    }
     json.Text("mode", Mode(report.full)).Bool("written", report.serial.has_value());
     if (report.serial)
         json.Text("serial", Hex(*report.serial, 8));
@@ -119,7 +130,7 @@ void PrintSummary(std::ostream& out, const RunReport& report) {
     out << "card:      " << card.totalSectors << " sectors (" << Size(card.totalSectors) << "), "
         << card.protectedSectors << " protected, " << card.heads << " heads, " << card.sectorsPerTrack
         << " sectors per track\n";
-    out << "volume:    FAT" << l.fatBits << ", " << l.ClusterCount() << " clusters of "
+    out << "volume:    " << FileSystemName(l) << ", " << l.ClusterCount() << " clusters of "
         << Size(l.sectorsPerCluster) << " (" << l.sectorsPerCluster << " sectors)\n";
     out << "partition: sectors " << l.partitionStart << " to " << partitionEnd << " (" << l.partitionSize
         << " sectors), type " << Hex(l.partitionType, 2) << '\n';

@@ -11,11 +11,10 @@
 #include "sector.h"
 #include "system_area_stream.h"
 
-void VerifySystemArea(SDDrive& drive, const SDCardInfo& card, std::uint32_t serial,
-                      const std::string& path) {
+void VerifySystemArea(SDDrive& drive, const FormatPlan& plan, std::uint32_t serial, const std::string& path) {
     // With the same card and serial the builder renders the same system area again.
     FixedSerial fixed(serial);
-    const std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card, &fixed);
+    const std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(plan.card, &fixed, plan.sdxc);
     builder->Build();
     SystemAreaStream area(*builder, kFormatChunkSectors);
     const std::uint32_t n = builder->GetLayout().ImageSectors();

@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "sd_card_info.h"
+#include "format_plan.h"
 #include "sd_drive.h"
 
 // Reads the system area back from the drive and compares it, sector by
-// sector, with the image the format run wrote for this card and serial.
+// sector, with the system area the format run wrote for this plan and serial.
 // Throws a CliError naming the first sector that differs, and ErrorObject
 // for a read the drive refuses.
-void VerifySystemArea(SDDrive& drive, const SDCardInfo& card, std::uint32_t serial,
-                      const std::string& path);
+void VerifySystemArea(SDDrive& drive, const FormatPlan& plan, std::uint32_t serial, const std::string& path);

@@ -7,10 +7,10 @@
 DeviceWrite WriteDevice(BlockDevice& device, const FormatOptions& options, const FormatPlan& plan,
                         FormatProgress* progress) {
     MediumDrive drive(device, plan.card);
-    const std::uint32_t serial = FormatCard(drive, options, progress);
+    const std::uint32_t serial = FormatCard(drive, options, plan, progress);
     device.Flush();
     device.DropBuffers();
     const int rereadError = device.RereadPartitions();
-    VerifySystemArea(drive, plan.card, serial, options.imagePath);
+    VerifySystemArea(drive, plan, serial, options.imagePath);
     return {serial, rereadError};
 }

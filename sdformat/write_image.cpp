@@ -12,7 +12,7 @@ std::uint32_t WriteImage(ImageFile& file, const FormatOptions& options, const Fo
     if (drive.Lock() != 0)
         throw Failure(options.imagePath + ": image is not open for writing");
 
-    const std::uint32_t written = FormatCard(drive, options, progress);
+    const std::uint32_t written = FormatCard(drive, options, plan, progress);
     file.Flush();
     // Another program that ignores the lock may have truncated or grown the file.
     const std::uint64_t cardBytes = std::uint64_t(plan.card.totalSectors) * kSectorBytes;
@@ -20,6 +20,6 @@ std::uint32_t WriteImage(ImageFile& file, const FormatOptions& options, const Fo
     if (bytes != cardBytes)
         throw Failure(options.imagePath + ": image changed size during the format, from " +
                       std::to_string(cardBytes) + " to " + std::to_string(bytes) + " bytes");
-    VerifySystemArea(drive, plan.card, written, options.imagePath);
+    VerifySystemArea(drive, plan, written, options.imagePath);
     return written;
 }

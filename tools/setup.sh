@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
     # native build and its tests; GNU time reads the benchmark's peak memory
     cmake make gcc g++ googletest libgtest-dev time
-    # checking formatted images
-    dosfstools mtools
+    # checking formatted images: FAT, and exFAT (fsck.exfat and mkfs.exfat,
+    # fsstat, and a FUSE mount of a loop device)
+    dosfstools mtools exfatprogs sleuthkit exfat-fuse fuse3
     # sdformat's block-device tests: loop devices, and a file system and a swap on them
     mount util-linux e2fsprogs
     # the help file: chmcmd compiles it, CHMLIB reads it back in its test

@@ -70,18 +70,24 @@ TEST(FormatMemory, FlatInTheCardsSize) {
     struct Case {
         std::uint32_t sectors;
         bool full;
+        SdxcFileSystem sdxc;
     };
     // 64 MiB to the most sectors a partition table addresses: the largest
-    // system area is about 527 MiB.
-    const Case cases[] = {{131072, false},   {131072, true},      {3862528, false}, {3862528, true},
-                          {66945024, false}, {0xFFFFFFFFu, false}};
+    // FAT32 system area is about 527 MiB; exFAT from the first SDXC card to
+    // the largest, whose system area is about 130 MiB.
+    constexpr SdxcFileSystem kFat32 = SdxcFileSystem::kFat32;
+    constexpr SdxcFileSystem kExFat = SdxcFileSystem::kExFat;
+    const Case cases[] = {{131072, false, kFat32},     {131072, true, kFat32},       {3862528, false, kFat32},
+                          {3862528, true, kFat32},     {66945024, false, kFat32},    {0xFFFFFFFFu, false, kFat32},
+                          {66946048, false, kExFat},   {1073742848, false, kExFat},  {4294705152u, false, kExFat}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.sectors << (c.full ? " full" : " quick"));
+        SCOPED_TRACE(testing::Message() << c.sectors << (c.full ? " full" : " quick")
+                                        << (c.sdxc == kExFat ? " exFAT" : ""));
         DiscardingDrive drive(MakeCard(c.sectors, 0, 255, 63));
         FixedSerial serial(1);
         const std::size_t before = g_liveBytes;
         g_peakBytes = before;
-        FormatDrive(drive, c.full, nullptr, &serial);
+        FormatDrive(drive, c.full, nullptr, &serial, c.sdxc);
         EXPECT_LE(g_peakBytes - before, kMostHeldBytes);
         EXPECT_EQ(g_liveBytes, before);
         EXPECT_GT(drive.m_nWritten, 0u);

@@ -303,6 +303,19 @@ const KnownLayout kKnownLayouts[] = {
     {"DefaultGeometryCountsProtected", 32768, 1, 0, 0, {{"heads", 4}, {"sectors_per_track", 32}}},
     {"DefaultGeometryLargeFat32", 15523840, 0, 0, 0,
      {{"fat_bits", 32}, {"heads", 255}, {"sectors_per_track", 63}}},
+    {"LargestSdhcFat32", 66945024, 0, 0, 0,
+     {{"fat_bits", 32}, {"sc", 64}, {"nom", 8192}, {"partition_type", 0x0C}}},
+    // SDXC cards: exFAT, the partition and the heap on the boundary unit.
+    {"FirstSdxcExFat", 66945025, 0, 0, 0,
+     {{"sc", 256}, {"bu", 32768}, {"nom", 32768}, {"fat_offset", 16384}, {"fat_length", 16384},
+      {"cluster_heap_offset", 32768}, {"cluster_count", 261248}, {"volume_length", 66912256},
+      {"partition_size", 66912257}, {"partition_type", 0x07}, {"number_of_fats", 1}, {"image_sectors", 66304},
+      {"heads", 255}, {"sectors_per_track", 63}}},
+    {"ExFat512GB", 1000144896, 0, 0, 0,
+     {{"sc", 512}, {"bu", 65536}, {"nom", 65536}, {"fat_offset", 32768}, {"fat_length", 32768},
+      {"cluster_heap_offset", 65536}, {"cluster_count", 1953152}, {"volume_length", 1000079360},
+      {"partition_size", 1000079360}, {"partition_type", 0x07}, {"image_sectors", 132608},
+      {"start_head", 20}, {"start_sector", 17}, {"start_cylinder", 4}}},
 };
 
 void PrintTo(const KnownLayout& layout, std::ostream* out) {
@@ -449,6 +462,59 @@ TEST(Sdformat, SummaryTellsTypeClusterPartitionAndWhatWasWritten) {
     for (const char* part :
          {"FAT12", "934 clusters of 16.0 KiB", "sectors 57 to 29999 (29943 sectors)", "type 0x01",
           "full format", "sectors 0 to 95", "0xFF in sectors 96 to 29999"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << " in\n" << run.out;
+}
+
+// What --exfat and --fat32 get on each side of the SDXC line; a refused
+// choice leaves no image behind.
+TEST(Sdformat, FileSystemOptionsOnEachSideOfTheSdxcLine) {
+    struct Case {
+        const char* option; // null: none
+        std::uint32_t sectors;
+        int exitCode;
+        const char* expected; // the file system, or what the message says
+    };
+    const Case cases[] = {
+        {nullptr, 124735488, 0, "exFAT"},
+        {"--exfat", 124735488, 0, "exFAT"},
+        {"--fat32", 124735488, 0, "FAT32"},
+        {"--fat32", 66945024, 0, "FAT32"},
+        {nullptr, 66945024, 0, "FAT32"},
+        {"--exfat", 66945024, 1,
+         "--exfat: a card of 66945024 sectors is no SDXC card; the SD rules give cards of up to 66945024 sectors FAT"},
+        {"--fat32", 4153344, 1, "--fat32: a card of 4153344 sectors gets FAT12 or FAT16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option ? c.option : "no option") + " " + std::to_string(c.sectors));
+        const TempFolder dir;
+        const std::string image = dir.File("card.img");
+        std::vector<std::string> args{"--json", "--sectors", std::to_string(c.sectors), image};
+        if (c.option)
+            args.insert(args.begin(), c.option);
+        const ProcessResult run = RunSdformat(args);
+        ASSERT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode != 0) {
+            EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+            EXPECT_TRUE(IsOneLine(run.err)) << run.err;
+            EXPECT_FALSE(SnapshotFile(image).exists);
+            continue;
+        }
+        FlatJson json;
+        ASSERT_TRUE(json.Parse(run.out)) << run.out;
+        EXPECT_EQ(json.Text("file_system"), c.expected);
+        EXPECT_EQ(ReadPartitionEntry(image).start, json.Number("nom"));
+    }
+    const ProcessResult both = RunSdformat({"--exfat", "--fat32", "--dry-run", "card.img"});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_NE(both.err.find("--exfat and --fat32 exclude each other"), std::string::npos) << both.err;
+}
+
+TEST(Sdformat, SummaryNamesExFat) {
+    const TempFolder dir;
+    const ProcessResult run = RunSdformat({"--dry-run", "--sectors", "124735488", dir.File("card.img")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* part : {"volume:    exFAT, 486992 clusters of 128.0 KiB (256 sectors)",
+                             "sectors 32768 to 124735487 (124702720 sectors), type 0x07", "sectors 0 to 66303"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part << " in\n" << run.out;
 }
 

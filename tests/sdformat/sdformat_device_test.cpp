@@ -183,6 +183,41 @@ protected:
     void SetUp() override { SkipWithoutLoopDevices(); }
 };
 
+// An SDXC card in a reader: exFAT, or FAT32 when asked, written as to an
+// image of its size; the kernel reads the new partition table.
+TEST_F(SdformatDeviceTest, SdxcCardGetsExFatOrFat32AsAnImageDoes) {
+    constexpr std::uint32_t kSdxcSectors = 124735488; // 64 GB, sparse
+    struct Case {
+        const char* option;
+        const char* fileSystem;
+        std::uint32_t systemArea; // sectors
+    };
+    for (const Case& c : {Case{"--exfat", "exFAT", 66304}, Case{"--fat32", "FAT32", 49216}}) {
+        SCOPED_TRACE(c.option);
+        const TempFolder dir;
+        const std::string backing = dir.File("card.img");
+        const std::string image = dir.File("twin.img");
+        ResizeFile(backing, std::uint64_t(kSdxcSectors) * kSector);
+        ResizeFile(image, std::uint64_t(kSdxcSectors) * kSector);
+        const std::vector<std::string> args{c.option, "--force", "--json", "--serial", "0x5EC70126", "DEVICE"};
+        const ProcessResult imageRun = RunSdformat(WithDevice(args, image));
+        ASSERT_EQ(imageRun.exitCode, 0) << imageRun.err;
+        ProcessResult run;
+        {
+            const LoopDevice loop(backing, {false, true});
+            run = RunSdformat(WithDevice(args, loop.Path()));
+        }
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        FlatJson json;
+        ASSERT_TRUE(json.Parse(run.out)) << run.out;
+        EXPECT_EQ(json.Text("file_system"), c.fileSystem);
+        EXPECT_EQ(json.Number("image_sectors"), c.systemArea);
+        EXPECT_TRUE(json.Bool("partitions_reread"));
+        EXPECT_TRUE(ReadFileRange(backing, 0, c.systemArea * kSector) ==
+                    ReadFileRange(image, 0, c.systemArea * kSector));
+    }
+}
+
 // Held exclusively by another program, which a real run's open would meet.
 TEST_F(SdformatDeviceTest, DryRunReadsOnlyTheSizes) {
     const TempFolder dir;

@@ -108,11 +108,11 @@ TEST_P(ReadBackTest, NamesTheFirstSectorThatDiffers) {
     FormatDrive(drive, false, nullptr, &serial);
 
     if (!alteration.sector) {
-        EXPECT_NO_THROW(VerifySystemArea(drive, image.Plan().card, kSerial, image.Path()));
+        EXPECT_NO_THROW(VerifySystemArea(drive, image.Plan(), kSerial, image.Path()));
         return;
     }
     try {
-        VerifySystemArea(drive, image.Plan().card, kSerial, image.Path());
+        VerifySystemArea(drive, image.Plan(), kSerial, image.Path());
         FAIL() << "no difference found";
     } catch (const CliError& error) {
         const std::string expected =

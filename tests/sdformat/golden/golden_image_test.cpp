@@ -48,6 +48,10 @@ const GoldenCase kGoldenCases[] = {
     // 32 KiB clusters would be too few for FAT32: 16 KiB ones.
     {"fat32_small_clusters_4153345", 4153345, 0, 128, 63, false},
     {"fat32_7744512", 7744512, 0, 128, 63, false},
+    // SDXC cards, exFAT as sdformat gives them: the first, with part of a
+    // cluster past the volume, and a typical 512 GB card of the middle class.
+    {"exfat_66945025", 66945025, 0, 255, 63, false},
+    {"exfat_1000144896", 1000144896, 0, 255, 63, false},
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* out) {
@@ -72,8 +76,8 @@ std::vector<std::string> Comments(const GoldenCase& c, const SDFormatLayout& l) 
     char layout[160];
     std::snprintf(
         layout, sizeof layout,
-        "FAT%u: SC %u, BU %u, RSC %u, SF %u, SSA %u, NOM %u, MAX %u, partition size %u, type 0x%02X",
-        l.fatBits, l.sectorsPerCluster, l.boundaryUnit, l.reservedSectors, l.sectorsPerFat, l.systemArea,
+        "%s: SC %u, BU %u, RSC %u, SF %u, SSA %u, NOM %u, MAX %u, partition size %u, type 0x%02X",
+        FileSystemName(l), l.sectorsPerCluster, l.boundaryUnit, l.reservedSectors, l.sectorsPerFat, l.systemArea,
         l.partitionStart, l.maxCluster, l.partitionSize, l.partitionType);
     std::ostringstream card;
     card << "Card of " << c.sectors << " sectors, " << c.protectedSectors << " protected, " << c.heads
@@ -107,7 +111,7 @@ TEST_P(GoldenImageTest, RenderedSystemAreaMatchesReference) {
     const GoldenCase& c = GetParam();
     const SDCardInfo card = CardOf(c);
     FixedSerial serial(kSerial);
-    const std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card, &serial);
+    const std::unique_ptr<BuildSDFormat> builder = CreateSDFormatBuilder(card, &serial, SdxcFileSystem::kExFat);
     ASSERT_TRUE(builder->Build());
     const ImageBytes image = SystemAreaBytes(*builder);
 

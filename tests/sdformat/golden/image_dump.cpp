@@ -16,8 +16,25 @@ struct Region {
     std::string name;
 };
 
+std::vector<Region> ExFatRegionsOf(const SDFormatLayout& l) {
+    const std::uint32_t volume = l.partitionStart;
+    const std::uint32_t heap = l.DataStart();
+    return {
+        {0, "partition table, then the gap before the partition"},
+        {volume, "main boot region: boot sector, 8 extended boot sectors, OEM parameters, reserved, checksum"},
+        {volume + 12, "backup boot region"},
+        {volume + 24, "up to the FAT"},
+        {volume + l.reservedSectors, "FAT"},
+        {heap, "cluster 2: the allocation bitmap"},
+        {heap + l.sectorsPerCluster, "cluster 3: the up-case table"},
+        {heap + 2 * l.sectorsPerCluster, "cluster 4: the root directory"},
+    };
+}
+
 // Where each part of the system area starts, so that a reader finds it in the dump.
 std::vector<Region> RegionsOf(const SDFormatLayout& l) {
+    if (l.fileSystem == FileSystem::kExFat)
+        return ExFatRegionsOf(l);
     const std::uint32_t fat1 = l.partitionStart + l.reservedSectors;
     const std::uint32_t fat2 = fat1 + l.sectorsPerFat;
     const std::uint32_t root = fat2 + l.sectorsPerFat;
