@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -39,7 +40,7 @@ public:
     std::vector<std::uint8_t> SentIndexes() const {
         std::vector<std::uint8_t> indexes;
         for (const std::vector<std::uint8_t>& bytes : sent)
-            indexes.push_back(bytes[20]);
+            indexes.push_back(bytes[offsetof(SDDeviceCommand, descriptor)]); // the descriptor's first byte
         return indexes;
     }
 };
