@@ -96,10 +96,23 @@ def allocated(path):
     return os.stat(path).st_blocks * 512
 
 
+def stage_wine_programs(folder):
+    """The Windows programs the benchmark runs, copied into a folder of their own, the test stand-in's libraries
+    without their debugging sections. Wine reads a whole image into memory when its sections are not page-aligned
+    in the file, as mingw's are, so the stand-in's DWARF data would count in the formatter's resident set."""
+    stage = folder / "wine"
+    stage.mkdir()
+    for name in ("Cardwell.exe", "dialog_pass.exe"):
+        shutil.copy(WINDOWS_BIN / name, stage)
+    for name in ("CARDHUB.DLL", "SIMMACHINE.DLL"):
+        run(["i686-w64-mingw32-strip", "--strip-debug", "-o", str(stage / name), str(WINDOWS_BIN / name)])
+    return stage
+
+
 def scenario_env(folder, image):
     """The environment of Cardwell.exe with the image as the card in drive E:."""
     scenario = folder / "scenario.txt"
-    scenario.write_text(f"system nt 10 0 19045\ndisk 1 file {windows_path(image)}\ndrive E disk 1\n")
+    scenario.write_text(f"system nt 10 0 19045\ndisk 1 file {windows_path(image)}\ndrive E disk 1\nlog none\n")
     return dict(os.environ, CARDWELL_SIM_SCENARIO=windows_path(scenario))
 
 
@@ -119,7 +132,7 @@ def quick_formatters(folder, image, options, layout):
     # mformat's own layout check fails at 2^32 - 1 sectors: it gets the card to its last whole cluster.
     total = str(layout["total_sectors"] // layout["sc"] * layout["sc"])
     geometry = ["-h", str(layout["heads"]), "-s", str(layout["sectors_per_track"])]
-    cardwell = WINE_RUN + [str(WINDOWS_BIN / "Cardwell.exe"), "/s", "E:"]
+    cardwell = WINE_RUN + [str(folder / "wine" / "Cardwell.exe"), "/s", "E:"]
     return [
         sdformat,
         ("mkfs.fat", lambda: run(["mkfs.fat", "-F", bits, "-s", sc, str(image)])),
@@ -149,12 +162,12 @@ def quick_format(folder, rounds):
     return results
 
 
-def full_comparisons(image, small):
+def full_comparisons(folder, image, small):
     """Each full format beside the plain loop of its writes, as instrument passes: its name, the image it
     formats and what runs either side."""
     native = str(NATIVE_BIN / "format_pass")
     wine_pass = WINE_RUN + [str(WINDOWS_BIN / "wine_format_pass.exe")]
-    dialog = WINE_RUN + [str(WINDOWS_BIN / "dialog_pass.exe")]
+    dialog = WINE_RUN + [str(folder / "wine" / "dialog_pass.exe")]
     return [
         ("native: format core (sdformat)", image, [native, "core", str(image)], [native, "plain", str(image)]),
         ("Wine: format core (NT drive)", image, wine_pass + ["core", windows_path(image)],
@@ -180,7 +193,7 @@ def full_format(folder, rounds, sectors):
     for path, size in ((image, sectors), (small, SMALL_CARD_SECTORS)):
         fresh_image(path, size)
         run([str(NATIVE_BIN / "format_pass"), "plain", str(path)])
-    comparisons = full_comparisons(image, small)
+    comparisons = full_comparisons(folder, image, small)
     results = {name: (Series(), Series()) for name, _, _, _ in comparisons}
     for round_ in range(rounds):
         for name, card, formatter, plain in comparisons:
@@ -268,6 +281,7 @@ def main():
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="sdformat-bench-") as scratch:
         folder = Path(scratch)
+        stage_wine_programs(folder)
         quick = quick_format(folder, args.rounds) if args.only != "full" else None
         baseline = wine_baseline(folder) if quick else 0
         full = full_format(folder, args.rounds, args.full_sectors) if args.only != "quick" else None

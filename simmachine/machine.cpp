@@ -60,6 +60,7 @@ int Machine::Load(const std::string& text) {
     m_scenario = std::move(scenario);
     m_tree = DeviceTree(m_scenario);
     m_log.Clear();
+    m_log.Keep(m_scenario.keepCalls);
     m_handles.ForEach([](DeviceHandle& device) { device.stale = true; });
     m_sets.ForEach([](DeviceInfoSet& set) { set.stale = true; });
     m_threads = ThreadRegistry();

@@ -28,10 +28,11 @@ namespace {
 
 constexpr DWORD kTimeoutMs = 600000;
 
-// The scenario beside the image: the image as disk 1 in drive E:.
+// The scenario beside the image: the image as disk 1 in drive E:, no call
+// logged, so that the machine's log does not count in the formatter's memory.
 std::wstring WriteScenario(const std::string& image) {
     const std::string path = image + ".scenario";
-    std::ofstream(path) << "system nt 10 0 19045\ndisk 1 file " << image << "\ndrive E disk 1\n";
+    std::ofstream(path) << "system nt 10 0 19045\ndisk 1 file " << image << "\ndrive E disk 1\nlog none\n";
     return Widen(path);
 }
 

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     try {
         const std::uint32_t sectors = ImageSectors(Widen(argv[2]));
         SimMachine machine;
-        machine.Load("system nt 10 0 19045\ndisk 1 file " + std::string(argv[2]) + "\ndrive E disk 1\n");
+        machine.Load("system nt 10 0 19045\ndisk 1 file " + std::string(argv[2]) + "\ndrive E disk 1\nlog none\n");
         const double start = Now();
         if (mode == "core")
             FormatCore();

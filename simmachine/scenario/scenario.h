@@ -176,5 +176,7 @@ struct Scenario {
     bool libraryMissing = false;
     std::vector<FailRule> failures;
     std::wstring logPath;
+    // "log none": no call is logged, for runs whose memory is measured over millions of calls.
+    bool keepCalls = true;
     wchar_t windowsDrive = L'C'; // the drive of the Windows and system folders
 };

@@ -322,6 +322,10 @@ bool ParseFail(const ScenarioLine& line, Scenario& scenario, int) {
 bool ParseLog(const ScenarioLine& line, Scenario& scenario, int) {
     if (line.Size() < 2)
         return false;
+    if (line.Size() == 2 && line[1] == "none") {
+        scenario.keepCalls = false;
+        return true;
+    }
     scenario.logPath = FilePath(line, 1);
     return !scenario.logPath.empty();
 }

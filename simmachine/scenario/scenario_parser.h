@@ -83,6 +83,7 @@
 //   fail IOCTL_SFFDISK_DEVICE_COMMAND [volume|any] [index I] [after N] [times M]
 //       (the SD commands, or only those with index I, fail with ERROR_IO_DEVICE)
 //   log PATH
+//   log none   (no call is logged: for long runs whose memory is measured)
 //   user admin|standard   (whether the token's groups hold Administrators; admin unless given)
 //   user windows-folder PATH   (the user's own Windows folder, which GetWindowsDirectoryW answers, as a terminal
 //       server does for a program not marked as aware of it; the system's Windows folder stays that of windows-on)

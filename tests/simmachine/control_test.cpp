@@ -71,6 +71,15 @@ TEST_F(ControlTest, StatementsChangeTheRunningMachine) {
     EXPECT_EQ(control::Lines(m_sim.Control("read-log")), m_sim.Log());
 }
 
+TEST_F(ControlTest, ALogOfNoneKeepsNoCall) {
+    m_sim.Load(kCard);
+    EXPECT_EQ(Mask(), 0x20u);
+    EXPECT_FALSE(m_sim.Log().empty());
+    m_sim.Load(std::string(kCard) + "log none\n");
+    EXPECT_EQ(Mask(), 0x20u);
+    EXPECT_TRUE(m_sim.Log().empty());
+}
+
 TEST_F(ControlTest, ARefusedRequestChangesNothing) {
     m_sim.Load(kCard);
     const char* const refused[] = {
