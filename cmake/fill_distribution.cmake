@@ -1,6 +1,7 @@
 # Run by the target distribution (distribution.cmake): makes DEST hold exactly
 # the binaries that LIST and LIST64 name, one path a line (the lists of the
-# shipped and the 64-bit shipped build), and the help file HELP.
+# shipped and the 64-bit shipped build), without their debugging sections
+# (STRIP and STRIP64, each architecture's strip), and the help file HELP.
 file(STRINGS ${LIST} binaries)
 file(STRINGS ${LIST64} binaries64)
 file(REMOVE_RECURSE ${DEST})
@@ -9,5 +10,16 @@ foreach(file IN LISTS binaries binaries64 HELP)
     if(NOT EXISTS ${file})
         message(FATAL_ERROR "the distribution lacks ${file}")
     endif()
-    file(COPY ${file} DESTINATION ${DEST})
 endforeach()
+function(copy_stripped strip)
+    foreach(file IN LISTS ARGN)
+        get_filename_component(name ${file} NAME)
+        execute_process(COMMAND ${strip} --strip-debug -o ${DEST}/${name} ${file} RESULT_VARIABLE failed)
+        if(failed)
+            message(FATAL_ERROR "${strip} failed on ${file}")
+        endif()
+    endforeach()
+endfunction()
+copy_stripped(${STRIP} ${binaries})
+copy_stripped(${STRIP64} ${binaries64})
+file(COPY ${HELP} DESTINATION ${DEST})

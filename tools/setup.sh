@@ -20,6 +20,8 @@ packages=(
     # the test programs the posix one that GoogleTest needs; widl for both
     g++-mingw-w64-i686 g++-mingw-w64-i686-win32 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
     g++-mingw-w64-x86-64-win32 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    # the setup program
+    nsis
     # widl's system IDL files (oaidl.idl, ocidl.idl) for type libraries
     libwine-dev:i386
     # running it: Wine with 32-bit support, and wine64 for the 64-bit prefix

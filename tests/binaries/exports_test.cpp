@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pe_exports.h"
+#include "product_version.h"
 #include "test_files.h"
 #include "text.h"
 #include "whole_file.h"
@@ -73,7 +74,8 @@ TEST(Distribution, HoldsWhatAUserInstallsAndNothingElse) {
     ::FindClose(search);
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"CARDHUB.DLL", "CARDLINK.dll", "CARDSHEL.dll", "CARDSHEL64.dll",
-                                               "Cardwell.chm", "Cardwell.exe"}));
+                                               "Cardwell-" CARDWELL_VERSION_DOTTED "-setup.exe", "Cardwell.chm",
+                                               "Cardwell.exe"}));
 }
 
 TEST(ShippedExports, ReaderRefusesAProgramWithoutExportTable) {

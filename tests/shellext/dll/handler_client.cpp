@@ -12,6 +12,16 @@ HandlerClient::HandlerClient(const CardshelLibrary& library) {
     if (!factory.Get())
         return;
     EXPECT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(m_init.Receive())));
+    QueryMenu();
+}
+
+HandlerClient::HandlerClient() {
+    EXPECT_EQ(S_OK, ::CoCreateInstance(CLSID_CARDVERB, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit,
+                                       reinterpret_cast<void**>(m_init.Receive())));
+    QueryMenu();
+}
+
+void HandlerClient::QueryMenu() {
     if (m_init.Get()) {
         EXPECT_EQ(S_OK, m_init->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(m_menu.Receive())));
     }

@@ -14,6 +14,9 @@ class HandlerClient {
 public:
     // Fails the test when the class cannot be made.
     explicit HandlerClient(const CardshelLibrary& library);
+    // The handler that COM makes from the registered class, as the shell
+    // makes it; COM must be initialised.
+    HandlerClient();
 
     bool IsValid() const { return m_menu.Get() != nullptr; }
 
@@ -37,6 +40,8 @@ public:
     static HWND Owner() { return reinterpret_cast<HWND>(0x1234); }
 
 private:
+    void QueryMenu();
+
     ComPtr<IShellExtInit> m_init;
     ComPtr<IContextMenu> m_menu;
 };
