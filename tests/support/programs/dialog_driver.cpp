@@ -141,6 +141,22 @@ std::vector<ShownControl> DialogControls(HWND dialog) {
     return controls;
 }
 
+namespace {
+
+BOOL CALLBACK CollectText(HWND child, LPARAM texts) {
+    reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(TextOf(child));
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<std::wstring> DescendantTexts(HWND window) {
+    std::vector<std::wstring> texts;
+    // EnumChildWindows visits the children's children too.
+    ::EnumChildWindows(window, &CollectText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
 std::wstring ControlText(HWND dialog, int id) {
     return TextOf(::GetDlgItem(dialog, id));
 }

@@ -46,6 +46,10 @@ struct ShownControl {
 };
 std::vector<ShownControl> DialogControls(HWND dialog);
 
+// The texts of every window below this one, at any depth (a wizard's page
+// is a dialog inside its frame), in the order the system lists them.
+std::vector<std::wstring> DescendantTexts(HWND window);
+
 // The controls of a dialog, by id.
 std::wstring ControlText(HWND dialog, int id);
 bool IsControlEnabled(HWND dialog, int id);
