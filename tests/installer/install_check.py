@@ -76,26 +76,23 @@ def parse_registry(path):
 
 
 def changes(before, after):
-    """Added and removed keys, and values added, removed or changed, as lines."""
-    lines = []
+    """What differs: (key, None) for a key added or removed, (key, value name)
+    for a value added, removed or changed."""
+    found = []
     for key in sorted(set(before) | set(after)):
-        if key not in before:
-            lines.append("+ " + after[key][0])
-        elif key not in after:
-            lines.append("- " + before[key][0])
+        if key not in before or key not in after:
+            found.append(((after.get(key) or before[key])[0], None))
+        if key not in after:
             continue
         old = before[key][1] if key in before else {}
         new = after[key][1]
-        for name in sorted(set(old) | set(new)):
-            if old.get(name) != new.get(name):
-                lines.append(f"~ {after[key][0]} [{name}] = {new.get(name)}")
-    return lines
+        found += [(after[key][0], name) for name in sorted(set(old) | set(new)) if old.get(name) != new.get(name)]
+    return found
 
 
 def reg_string(text):
     """A string value as reg.exe exports it."""
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
-
 
 
 # ---- The prefix ------------------------------------------------------------
@@ -107,9 +104,12 @@ class Prefix:
         self.folder = f"{self.program_files}/{PRODUCT}"
         self.windows_folder = f"C:\\{self.program_files}\\{PRODUCT}"
 
+    def command(self, *argv):
+        """The runner's command line that runs a program in this prefix."""
+        return [self.runner] + (["--win64"] if self.arch == "win64" else []) + ["--prefix", self.path, *argv]
+
     def run(self, *argv, env=None):
-        command = [self.runner] + (["--win64"] if self.arch == "win64" else []) + ["--prefix", self.path]
-        result = subprocess.run(command + list(argv), env=dict(os.environ, **(env or {})),
+        result = subprocess.run(self.command(*argv), env=dict(os.environ, **(env or {})),
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
         return result.returncode, result.stdout
 
@@ -217,13 +217,14 @@ def software_roots(arch):
     return roots + ["HKEY_LOCAL_MACHINE\\Software\\Wow6432Node"] if arch == "win64" else roots
 
 
-def ours(key, arch):
-    """Whether a key belongs to an installation: the class, its ProgIDs, type
-    library and interface, the drive-menu entry, the approval key's value, the
-    entry in the installed programs."""
+def ours(key, name, arch):
+    """Whether a change belongs to an installation: the class, its ProgIDs,
+    type library and interface, the drive-menu entry, the class's approval,
+    the entry in the installed programs."""
     lowered = key.lower()
-    approved = "\\microsoft\\windows\\currentversion\\shell extensions\\approved"
-    if lowered.endswith(approved) or lowered == uninstall_key(arch).lower():
+    if lowered.endswith("\\microsoft\\windows\\currentversion\\shell extensions\\approved"):
+        return name == CLSID.lower()
+    if lowered == uninstall_key(arch).lower():
         return True
     for root in ["HKEY_LOCAL_MACHINE\\Software\\Classes", "HKEY_LOCAL_MACHINE\\Software\\Classes\\Wow6432Node",
                  "HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Classes"]:
@@ -254,8 +255,7 @@ def check_installation(prefix, before, after, dist):
     check(all(size == files_before[path] for path, size in files.items() if path in files_before)
           and set(files_before) <= set(files), f"{arch}: no file that was there changed")
 
-    changed = changes(registry_before, registry)
-    foreign = [line for line in changed if not ours(line.split(" ", 1)[1].split(" [")[0], arch)]
+    foreign = [change for change in changes(registry_before, registry) if not ours(*change, arch)]
     check(not foreign, f"{arch}: the installation changed no key of anyone else's: {foreign[:10]}")
 
     def value(key, name="@"):
@@ -327,8 +327,7 @@ def check_held_file_goes_at_restart(prefix, holder):
     library = f"{prefix.windows_folder}\\CARDSHEL.dll"
     contents = open(prefix.unix(library), "rb").read()
     ready = os.path.join(prefix.path, "holder.ready")
-    holding = subprocess.Popen([prefix.runner] + (["--win64"] if prefix.arch == "win64" else []) +
-                               ["--prefix", prefix.path, holder, library, "Z:" + ready.replace("/", "\\")],
+    holding = subprocess.Popen(prefix.command(holder, library, "Z:" + ready.replace("/", "\\")),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.PIPE)
     deadline = time.monotonic() + 60
     while not os.path.exists(ready) and holding.poll() is None and time.monotonic() < deadline:
@@ -403,11 +402,13 @@ def main():
           os.path.exists(prefix.unix(elsewhere + "\\CARDSHEL.dll")),
           f"{options.arch}: the one installation is the new folder's")
     code = prefix.uninstall_quietly(moved[0])
-    check(code == 0 and not os.path.exists(prefix.unix(elsewhere)), f"{options.arch}: that one uninstalls too")
+    check(code == 0 and not os.path.exists(prefix.unix(elsewhere)) and
+          uninstall_key(options.arch).lower() not in prefix.registry(), f"{options.arch}: that one uninstalls too")
 
     code, _ = prefix.run(setup, "/S")
-    check(code == 0, f"{options.arch}: installed again")
-    check_held_file_goes_at_restart(prefix, options.holder)
+    if check(code == 0 and os.path.exists(prefix.unix(prefix.windows_folder + "\\CARDSHEL.dll")),
+             f"{options.arch}: installed again, into the default folder"):
+        check_held_file_goes_at_restart(prefix, options.holder)
     after = prefix.snapshot()
     left = changes(fresh[0], after[0])
     check(not left, f"{options.arch}: after uninstalling, the registry is as it was: {left[:20]}")
@@ -420,7 +421,8 @@ def main():
     code, _ = prefix.run(setup, "/S")
     refused = prefix.snapshot()
     check(code == EXIT_REFUSED and refused[1] == fresh[1] and
-          not [line for line in changes(after[0], refused[0]) if "\\Software\\Wine" not in line],
+          [(key.lower(), name) for key, name in changes(after[0], refused[0])] ==
+          [("hkey_current_user\\software\\wine", "version")],
           f"{options.arch}: Windows NT 4 is refused, and nothing is installed (exit code {code})")
     print(f"{len(failures)} check(s) failed" if failures else "all checks passed")
     return 1 if failures else 0
