@@ -172,10 +172,12 @@ Section "Install"
     WriteRegStr HKLM "${DRIVE_HANDLER_KEY}" "" "${CLSID}"
     WriteRegStr HKLM "${APPROVED_KEY}" "${CLSID}" "${HANDLER_NAME}"
     ${If} ${RunningX64}
-        SetRegView 64
+        ; In the 32-bit view: what waits for the restart is kept there, where
+        ; the 32-bit helper that registers it then reads it.
         !define LIBRARY_X64
         !insertmacro InstallFile REGDLL "CARDSHEL64.dll"
         !undef LIBRARY_X64
+        SetRegView 64
         WriteRegStr HKLM "${DRIVE_HANDLER_KEY}" "" "${CLSID}"
         WriteRegStr HKLM "${APPROVED_KEY}" "${CLSID}" "${HANDLER_NAME}"
         SetRegView 32
@@ -212,10 +214,10 @@ FunctionEnd
 
 Section "Uninstall"
     ${If} ${RunningX64}
-        SetRegView 64
         !define LIBRARY_X64
         !insertmacro RemoveFile REGDLL "CARDSHEL64.dll"
         !undef LIBRARY_X64
+        SetRegView 64
         !insertmacro DetachFromDrives "un."
         SetRegView 32
     ${EndIf}

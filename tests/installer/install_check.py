@@ -11,8 +11,8 @@ next restart; the quiet uninstall command leaves the prefix as it was; a
 system older than Windows 2000 is refused.
 
   install_check.py --arch win64|win32 --runner tools/wine/run --setup SETUP
-                   --dist DIST --work DIR --client32 EXE [--client64 EXE]
-                   --holder EXE
+                   --dist DIST --version VERSION --work DIR
+                   --client32 EXE --holder32 EXE [--client64 EXE --holder64 EXE]
 
 Exits 0 when every check passed, 1 otherwise, naming each failed check.
 """
@@ -140,12 +140,14 @@ class Prefix:
         return found
 
     def temporary_files(self):
-        """The paths in the users' temporary folders."""
+        """The files in the users' temporary folders. Folders are not counted:
+        the uninstaller's copy of itself asks Windows to delete its folder
+        before the copy, so an empty folder of it can outlast the restart."""
         users = os.path.join(self.path, "drive_c/users")
         return {os.path.relpath(os.path.join(folder, name), users)
                 for user in os.listdir(users)
-                for folder, folders, names in os.walk(os.path.join(users, user, "Temp"))
-                for name in folders + names}
+                for folder, _, names in os.walk(os.path.join(users, user, "Temp"))
+                for name in names}
 
     def snapshot(self):
         return self.registry(), self.files()
@@ -320,39 +322,92 @@ def multi_sz(data):
     return [text for text in raw.decode("utf-16-le").split("\0") if text]
 
 
-def check_held_file_goes_at_restart(prefix, holder):
-    """The uninstaller cannot delete the 32-bit extension that a program holds
-    loaded: it moves it to the temporary folder, where Windows deletes it at
-    the next restart, and removes everything else at once."""
-    library = f"{prefix.windows_folder}\\CARDSHEL.dll"
-    contents = open(prefix.unix(library), "rb").read()
-    ready = os.path.join(prefix.path, "holder.ready")
-    holding = subprocess.Popen(prefix.command(holder, library, "Z:" + ready.replace("/", "\\")),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.PIPE)
-    deadline = time.monotonic() + 60
-    while not os.path.exists(ready) and holding.poll() is None and time.monotonic() < deadline:
-        time.sleep(0.1)
-    if not check(os.path.exists(ready), f"{prefix.arch}: a program holds the extension loaded"):
-        holding.kill()
-        return
-    temporary = prefix.temporary_files()
-    prefix.uninstall_quietly(prefix.registry())
+class Holder:
+    """A program of the prefix that holds an installed extension loaded, as a
+    running Explorer of its architecture holds it, while the block runs."""
+
+    def __init__(self, prefix, program, library):
+        self.prefix, self.program = prefix, program
+        self.library = f"{prefix.windows_folder}\\{library}"
+        self.ready = os.path.join(prefix.path, "holder.ready")
+
+    def __enter__(self):
+        self.process = subprocess.Popen(
+            self.prefix.command(self.program, self.library, "Z:" + self.ready.replace("/", "\\")),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.PIPE)
+        deadline = time.monotonic() + 60
+        while not os.path.exists(self.ready) and self.process.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.holding = check(os.path.exists(self.ready), f"{self.prefix.arch}: a program holds the extension loaded")
+        return self
+
+    def __exit__(self, *_):
+        self.process.stdin.close()
+        if self.process.wait(60) is None:
+            self.process.kill()
+        if os.path.exists(self.ready):
+            os.remove(self.ready)
+
+
+def pending_operations(prefix):
+    """The files that Windows renames or deletes at the next restart."""
     registry = prefix.registry()
-    users = os.path.join(prefix.path, "drive_c/users")
-    moved = [path for path in prefix.temporary_files() - temporary
-             if os.path.isfile(os.path.join(users, path)) and open(os.path.join(users, path), "rb").read() == contents]
-    check(len(moved) == 1, f"{prefix.arch}: the held extension was moved to the temporary folder: {moved}")
-    pending = multi_sz(registry.get(SESSION_MANAGER.lower(), ("", {}))[1].get("pendingfilerenameoperations"))
-    check(moved and any(name.replace("\\", "/").endswith(moved[0]) for name in pending),
-          f"{prefix.arch}: Windows deletes it at the restart: {pending}")
-    check(registry.get(uninstall_key(prefix.arch).lower()) is None and
-          not os.path.exists(os.path.join(prefix.path, "drive_c", prefix.folder)),
-          f"{prefix.arch}: the entry and the program folder are gone at once")
-    holding.stdin.close()
-    holding.wait(60)
-    os.remove(ready)
+    return multi_sz(registry.get(SESSION_MANAGER.lower(), ("", {}))[1].get("pendingfilerenameoperations"))
+
+
+def restart(prefix):
     code, output = prefix.run("wineboot", "-r")
     check(code == 0, f"{prefix.arch}: Windows restarts\n{output if code else ''}")
+
+
+def check_held_file_is_replaced_at_restart(prefix, holder, library, installed, setup):
+    """Installing over an installation whose extension a program holds puts
+    the new file beside it and says a restart is needed; the restart replaces
+    the file and registers it."""
+    with Holder(prefix, holder, library) as held:
+        if not held.holding:
+            return
+        code, _ = prefix.run(setup, "/S")
+        # The runner hands on the low byte of the exit code, as a Unix status.
+        check(code == EXIT_RESTART_NEEDED & 0xFF, f"{prefix.arch}: the setup program asks for a restart ({code})")
+        # A rename's target carries a leading "!": it replaces the file there.
+        pending = pending_operations(prefix)
+        check("!\\??\\" + held.library in pending,
+              f"{prefix.arch}: the restart puts the new extension in place: {pending}")
+    # The first restart replaces the file and registers it; the program that
+    # registered it goes at the second.
+    restart(prefix)
+    restart(prefix)
+    files = prefix.files()
+    check(files == installed[1], f"{prefix.arch}: after the restarts the installation's files are as they were: "
+                                 f"{sorted(set(files) ^ set(installed[1]))}")
+    # The entry's size counted the new file waiting beside the held one.
+    left = [change for change in changes(installed[0], prefix.registry()) if change[1] != "estimatedsize"]
+    check(not left, f"{prefix.arch}: after the restarts its keys are as they were, nothing waits: {left[:10]}")
+
+
+def check_held_file_goes_at_restart(prefix, holder):
+    """The uninstaller cannot delete the extension that a program holds
+    loaded: it moves it to the temporary folder, where Windows deletes it at
+    the next restart, and removes everything else at once."""
+    with Holder(prefix, holder, "CARDSHEL.dll") as held:
+        if not held.holding:
+            return
+        contents = open(prefix.unix(held.library), "rb").read()
+        temporary = prefix.temporary_files()
+        prefix.uninstall_quietly(prefix.registry())
+        users = os.path.join(prefix.path, "drive_c/users")
+        moved = [path for path in prefix.temporary_files() - temporary
+                 if os.path.isfile(os.path.join(users, path)) and
+                 open(os.path.join(users, path), "rb").read() == contents]
+        check(len(moved) == 1, f"{prefix.arch}: the held extension was moved to the temporary folder: {moved}")
+        pending = pending_operations(prefix)
+        check(moved and any(name.replace("\\", "/").endswith(moved[0]) for name in pending),
+              f"{prefix.arch}: Windows deletes it at the restart: {pending}")
+        check(uninstall_key(prefix.arch).lower() not in prefix.registry() and
+              not os.path.exists(os.path.join(prefix.path, "drive_c", prefix.folder)),
+              f"{prefix.arch}: the entry and the program folder are gone at once")
+    restart(prefix)
 
 
 def main():
@@ -365,7 +420,8 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--client32", required=True)
     parser.add_argument("--client64")
-    parser.add_argument("--holder", required=True)
+    parser.add_argument("--holder32", required=True)
+    parser.add_argument("--holder64")
     options = parser.parse_args()
     global VERSION
     VERSION = options.version
@@ -408,7 +464,12 @@ def main():
     code, _ = prefix.run(setup, "/S")
     if check(code == 0 and os.path.exists(prefix.unix(prefix.windows_folder + "\\CARDSHEL.dll")),
              f"{options.arch}: installed again, into the default folder"):
-        check_held_file_goes_at_restart(prefix, options.holder)
+        # 64-bit Explorer holds the 64-bit extension, 32-bit Explorer the 32-bit one.
+        if options.arch == "win64":
+            check_held_file_is_replaced_at_restart(prefix, options.holder64, "CARDSHEL64.dll", installed, setup)
+        else:
+            check_held_file_is_replaced_at_restart(prefix, options.holder32, "CARDSHEL.dll", installed, setup)
+        check_held_file_goes_at_restart(prefix, options.holder32)
     after = prefix.snapshot()
     left = changes(fresh[0], after[0])
     check(not left, f"{options.arch}: after uninstalling, the registry is as it was: {left[:20]}")
