@@ -82,44 +82,6 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${RIGHTS}"
     ${EndIf}
 !macroend
 
-; Deletes the key when it has neither subkeys nor values: the parents of the
-; drive menu's key, which the installation made where no other handler had.
-!macro DeleteBareKey un
-    Function ${un}DeleteBareKey
-        Exch $0 ; the key below HKLM
-        Push $1
-        EnumRegKey $1 HKLM "$0" 0
-        ${If} $1 == ""
-            EnumRegValue $1 HKLM "$0" 0
-            ${If} $1 == ""
-                ReadRegStr $1 HKLM "$0" ""
-                ${If} $1 == ""
-                    DeleteRegKey HKLM "$0"
-                ${EndIf}
-            ${EndIf}
-        ${EndIf}
-        Pop $1
-        Pop $0
-    FunctionEnd
-!macroend
-!insertmacro DeleteBareKey "un."
-
-; The drive menu's handler entry and the approval, in the view SetRegView chose.
-!macro DetachFromDrives un
-    DeleteRegKey HKLM "${DRIVE_HANDLER_KEY}"
-    DeleteRegValue HKLM "${APPROVED_KEY}" "${CLSID}"
-    !insertmacro DeleteBareParents ${un}
-!macroend
-
-!macro DeleteBareParents un
-    Push "Software\Classes\Drive\shellex\ContextMenuHandlers"
-    Call ${un}DeleteBareKey
-    Push "Software\Classes\Drive\shellex"
-    Call ${un}DeleteBareKey
-    Push "Software\Classes\Drive"
-    Call ${un}DeleteBareKey
-!macroend
-
 ; Asks for a restart when a file in use waits for one; a silent run says so in
 ; its exit code instead.
 !macro FinishWithRestart
@@ -128,7 +90,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${RIGHTS}"
             SetErrorLevel ${EXIT_RESTART_NEEDED}
         ${Else}
             MessageBox MB_YESNO|MB_ICONQUESTION \
-                "Files in use are replaced when Windows restarts. Restart now?" IDNO +2
+                "Some files are in use: Windows replaces or removes them when it restarts. Restart now?" IDNO +2
             Reboot
         ${EndIf}
     ${EndIf}
@@ -208,6 +170,38 @@ Function un.onInit
     SetRegView 32
 FunctionEnd
 
+; Deletes the key when it has neither subkeys nor values: the parents of the
+; drive menu's key, which the installation made where no other handler had.
+Function un.DeleteBareKey
+    Exch $0 ; the key below HKLM
+    Push $1
+    EnumRegKey $1 HKLM "$0" 0
+    ${If} $1 == ""
+        EnumRegValue $1 HKLM "$0" 0
+        ${If} $1 == ""
+            ReadRegStr $1 HKLM "$0" ""
+            ${If} $1 == ""
+                DeleteRegKey HKLM "$0"
+            ${EndIf}
+        ${EndIf}
+    ${EndIf}
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; The drive menu's handler entry and the approval, in the view SetRegView
+; chose, and the drive keys above the entry that only it needed.
+!macro DetachFromDrives
+    DeleteRegKey HKLM "${DRIVE_HANDLER_KEY}"
+    DeleteRegValue HKLM "${APPROVED_KEY}" "${CLSID}"
+    Push "Software\Classes\Drive\shellex\ContextMenuHandlers"
+    Call un.DeleteBareKey
+    Push "Software\Classes\Drive\shellex"
+    Call un.DeleteBareKey
+    Push "Software\Classes\Drive"
+    Call un.DeleteBareKey
+!macroend
+
 !macro RemoveFile type name
     !insertmacro UnInstallLib ${type} NOTSHARED REBOOT_NOTPROTECTED "$INSTDIR\${name}"
 !macroend
@@ -218,11 +212,11 @@ Section "Uninstall"
         !insertmacro RemoveFile REGDLL "CARDSHEL64.dll"
         !undef LIBRARY_X64
         SetRegView 64
-        !insertmacro DetachFromDrives "un."
+        !insertmacro DetachFromDrives
         SetRegView 32
     ${EndIf}
     !insertmacro RemoveFile REGDLL "CARDSHEL.dll"
-    !insertmacro DetachFromDrives "un."
+    !insertmacro DetachFromDrives
     !insertmacro RemoveFile DLL "CARDLINK.dll"
     !insertmacro RemoveFile DLL "CARDHUB.DLL"
     !insertmacro RemoveFile DLL "Cardwell.chm"
